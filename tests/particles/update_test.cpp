@@ -2,6 +2,7 @@
 // removal of the dead, births from the accumulator, and the population and
 // held-spectrum memory that settle at the birth rate times the lifetime.
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
 
@@ -121,4 +122,39 @@ TEST_F(FrameUpdateTest, PopulationSettlesAtRateTimesLifetimeWithBoundedMemory) {
 
   app.reset();  // destroying the application releases every block once
   EXPECT_EQ(alloc_count::heldLive(), liveBefore);
+}
+
+// The clock is single precision, as the frame update expects: after about 18
+// hours it moves in steps of 1/128 s and after about 12 days in steps of 1/8 s,
+// beyond the 0.1 s cap. Particle time then comes in whole increments, and past
+// 0.1 s per increment every nonzero step is capped.
+TEST_F(FrameUpdateTest, LongRunClockStepsComeInWholeIncrements) {
+  struct Case {
+    double start;       // seconds since the clock started
+    float increment;    // the float clock's resolution there
+    double birthsPerS;  // births per wall-clock second
+  } cases[] = {
+      {65536.0, 1.0f / 128, 2500.0},      // 18.2 hours
+      {1048576.0, 1.0f / 8, 8 * 250.0},   // 12.1 days: every step capped at 0.1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    app->particles.clear();
+    app->birthAccumulator = 0;
+    ofdetail::testing::setElapsedTime(c.start);
+    app->previousTime = ofGetElapsedTimef();
+    size_t births = 0;
+    for (int frame = 1; frame <= 120; frame++) {  // two wall-clock seconds at 60 Hz
+      const float before = app->previousTime;
+      ofdetail::testing::setElapsedTime(c.start + frame / 60.0);
+      const size_t size = app->particles.size();
+      app->update();
+      births += app->particles.size() - size;  // lifetimes outlast no step here
+      const float step = std::min(app->previousTime - before, 0.1f);
+      const float wholeIncrements = step / c.increment;
+      if (step < 0.1f) ASSERT_EQ(wholeIncrements, std::floor(wholeIncrements)) << frame;
+      for (Particle& p : app->particles) p.alive = true;  // keep the count simple
+    }
+    EXPECT_NEAR(static_cast<double>(births), 2 * c.birthsPerS, 250.0);
+  }
 }
