@@ -1,0 +1,42 @@
+// Termination signals: record, disarm, let the main thread act.
+#include "app/signals.h"
+
+#include <signal.h>
+
+namespace {
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGABRT};
+
+volatile sig_atomic_t g_receivedSignal = 0;
+
+void setAction(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // While one is being handled, hold the others back until the defaults are in
+  // place, so two at once cannot both be taken as the first.
+  for (int sig : kTerminationSignals) sigaddset(&action.sa_mask, sig);
+  action.sa_flags = 0;  // no SA_RESTART: the pacing sleep must see EINTR
+  for (int sig : kTerminationSignals) sigaction(sig, &action, nullptr);
+}
+
+extern "C" void onTerminationSignal(int sig) {
+  // Only async-signal-safe work here: a store and sigaction.
+  if (g_receivedSignal == 0) g_receivedSignal = sig;
+  setAction(SIG_DFL);
+}
+
+}  // namespace
+
+namespace ofdetail {
+
+void installSignalHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  setAction(onTerminationSignal);
+}
+
+int receivedSignal() { return g_receivedSignal; }
+
+}  // namespace ofdetail
