@@ -1,4 +1,7 @@
 // 8-bit RGBA colour with HSB conversions on the 0..255 hue scale.
+//
+// Plain values, any thread. Channel inputs outside 0..255 (and NaN) are pinned
+// to that range before truncation; nothing fails.
 #pragma once
 
 template <typename PixelType>

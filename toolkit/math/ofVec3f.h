@@ -1,4 +1,7 @@
 // Three-float vector, component by component in single precision.
+//
+// A plain value type, any thread. Nothing fails: NaN and infinities pass
+// through the arithmetic as IEEE single precision says.
 #pragma once
 
 class ofVec3f {
