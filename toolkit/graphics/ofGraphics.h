@@ -2,7 +2,9 @@
 //
 // Shapes are gathered into a vertex batch and reach GL when state that affects
 // them changes or a target is finished; the picture is as if each call drew at
-// once. Main thread only, with the GL context current.
+// once (see graphics/batch.h for what is merged or dropped and when GL sees
+// it). Main thread only, with the GL context current; calls made without a
+// context change the style and draw nothing. Nothing here reports errors.
 #pragma once
 
 #include "math/ofColor.h"

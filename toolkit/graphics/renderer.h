@@ -1,6 +1,7 @@
 // The renderer's side of the frame loop: not for the application.
 //
 // The window layer calls these with the context current, on the main thread.
+// They report nothing; GL errors stay in GL's own flag.
 #pragma once
 
 namespace ofdetail {

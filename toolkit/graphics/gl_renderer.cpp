@@ -1,0 +1,366 @@
+// The one GL consumer of the shape batch, the frame hooks the window layer
+// calls, and the GL side of style and view.
+#include "graphics/gl_renderer.h"
+
+#include <GL/glew.h>
+
+#include <cstring>
+
+#include "graphics/gl_fbo.h"
+#include "graphics/renderer.h"
+
+namespace ofdetail {
+
+namespace {
+
+FramebufferApi gFramebufferApi;
+bool gHideFramebufferSupport = false;
+
+void loadFramebufferApi() {
+  FramebufferApi api;
+  if (gHideFramebufferSupport) {
+    gFramebufferApi = api;
+    return;
+  }
+  if (GLEW_ARB_framebuffer_object && glGenFramebuffers != nullptr) {
+    api.available = true;
+    api.genFramebuffers = glGenFramebuffers;
+    api.deleteFramebuffers = glDeleteFramebuffers;
+    api.bindFramebuffer = glBindFramebuffer;
+    api.checkFramebufferStatus = glCheckFramebufferStatus;
+    api.framebufferTexture2D = glFramebufferTexture2D;
+    api.framebufferRenderbuffer = glFramebufferRenderbuffer;
+    api.genRenderbuffers = glGenRenderbuffers;
+    api.deleteRenderbuffers = glDeleteRenderbuffers;
+    api.bindRenderbuffer = glBindRenderbuffer;
+    api.renderbufferStorage = glRenderbufferStorage;
+  } else if (GLEW_EXT_framebuffer_object && glGenFramebuffersEXT != nullptr) {
+    api.available = true;
+    api.ext = true;
+    api.genFramebuffers = glGenFramebuffersEXT;
+    api.deleteFramebuffers = glDeleteFramebuffersEXT;
+    api.bindFramebuffer = glBindFramebufferEXT;
+    api.checkFramebufferStatus = glCheckFramebufferStatusEXT;
+    api.framebufferTexture2D = glFramebufferTexture2DEXT;
+    api.framebufferRenderbuffer = glFramebufferRenderbufferEXT;
+    api.genRenderbuffers = glGenRenderbuffersEXT;
+    api.deleteRenderbuffers = glDeleteRenderbuffersEXT;
+    api.bindRenderbuffer = glBindRenderbufferEXT;
+    api.renderbufferStorage = glRenderbufferStorageEXT;
+  }
+  gFramebufferApi = api;
+}
+
+void identity(float* m) {
+  std::memset(m, 0, 16 * sizeof(float));
+  m[0] = m[5] = m[10] = m[15] = 1.0f;
+}
+
+// glOrtho(0, w, h, 0, -1, 1): origin top left, y down, z = 0 maps to depth 0.
+void pixelProjection(float* m, int width, int height) {
+  std::memset(m, 0, 16 * sizeof(float));
+  m[0] = 2.0f / static_cast<float>(width);
+  m[5] = -2.0f / static_cast<float>(height);
+  m[10] = -1.0f;
+  m[12] = -1.0f;
+  m[13] = 1.0f;
+  m[15] = 1.0f;
+}
+
+GLenum glPrimitive(Primitive p) { return p == Primitive::Lines ? GL_LINES : GL_TRIANGLES; }
+
+}  // namespace
+
+const FramebufferApi& framebufferApi() { return gFramebufferApi; }
+
+void setFramebufferSupportHidden(bool hide) {
+  gHideFramebufferSupport = hide;
+  if (renderer().contextAlive()) loadFramebufferApi();
+}
+
+Renderer& renderer() {
+  static Renderer r;
+  return r;
+}
+
+// ------------------------------------------------------------------ context
+
+void Renderer::setup(int width, int height) {
+  contextAlive_ = true;
+  generation_++;
+  savedStyles_.clear();
+  savedViews_.clear();
+  batch_.discard();
+  loadFramebufferApi();
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_CULL_FACE);
+  glShadeModel(GL_SMOOTH);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBlend_ = -1;
+
+  style_ = defaultStyle();
+  setColor(style_.color);
+  glLineWidth(style_.lineWidth);
+  applyBlend(style_.blendMode == BlendMode::Alpha);
+  syncBatchState();
+  setTargetView(width, height, true);
+}
+
+void Renderer::beginFrame(int width, int height) {
+  flush();
+  bindFramebuffer(0);
+  setTargetView(width, height, true);
+  if (!contextAlive_) return;
+  const ofColor& bg = style_.background;
+  glClearColor(bg.r / 255.0f, bg.g / 255.0f, bg.b / 255.0f, bg.a / 255.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::endFrame() { flush(); }
+
+void Renderer::contextLost() {
+  batch_.discard();
+  contextAlive_ = false;
+  glBlend_ = -1;
+  gFramebufferApi = FramebufferApi{};
+}
+
+// -------------------------------------------------------------------- style
+
+void Renderer::setColor(const ofColor& c) {
+  style_.color = c;
+  color_[0] = c.r / 255.0f;
+  color_[1] = c.g / 255.0f;
+  color_[2] = c.b / 255.0f;
+  color_[3] = c.a / 255.0f;
+  batch_.setColor(color_[0], color_[1], color_[2], color_[3]);
+}
+
+void Renderer::setFill(bool fill) {
+  style_.fill = fill;
+  syncBatchState();
+}
+
+void Renderer::setBlendMode(BlendMode mode) {
+  style_.blendMode = mode;
+  syncBatchState();
+  // Batched shapes carry their blending in their command; only direct draws
+  // need GL to follow at once.
+  if (plainPath) applyBlend(mode == BlendMode::Alpha);
+}
+
+void Renderer::syncBatchState() {
+  DrawState s;
+  s.blend = style_.blendMode == BlendMode::Alpha;
+  s.fill = style_.fill;
+  batch_.setState(s);
+}
+
+void Renderer::background(const ofColor& c) {
+  style_.background = c;
+  if (!contextAlive_) return;
+  flush();
+  glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::pushStyle() { savedStyles_.push_back(style_); }
+
+void Renderer::popStyle() {
+  if (savedStyles_.empty()) return;
+  style_ = savedStyles_.back();
+  savedStyles_.pop_back();
+  // Every field, as GL and the batch must see it again.
+  setColor(style_.color);
+  syncBatchState();
+  if (contextAlive_) {
+    glLineWidth(style_.lineWidth);
+    applyBlend(style_.blendMode == BlendMode::Alpha);
+  }
+}
+
+void Renderer::applyBlend(bool blend) {
+  if (!contextAlive_) return;
+  const int want = blend ? 1 : 0;
+  if (glBlend_ == want) return;
+  if (blend) {
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  glBlend_ = want;
+}
+
+// ------------------------------------------------------------------- shapes
+
+void Renderer::drawCircle(float x, float y, float z, float radius) {
+  if (plainPath) {
+    const CircleTable& t = circleTable(style_.circleResolution);
+    const int n = t.resolution;
+    std::vector<float> px(n), py(n);
+    for (int i = 0; i < n; i++) {
+      px[i] = circleVertexX(t, x, radius, i);
+      py[i] = circleVertexY(t, y, radius, i);
+    }
+    plainPolygon(px.data(), py.data(), z, n);
+    return;
+  }
+  batch_.addCircle(x, y, z, radius, style_.circleResolution);
+  if (batch_.wantsFlush()) flush();
+}
+
+void Renderer::drawRect(float x, float y, float w, float h) {
+  if (style_.rectMode == RectMode::Center) {
+    x -= w / 2.0f;
+    y -= h / 2.0f;
+  }
+  if (plainPath) {
+    const float px[4] = {x, x + w, x + w, x};
+    const float py[4] = {y, y, y + h, y + h};
+    plainPolygon(px, py, 0, 4);
+    return;
+  }
+  batch_.addRect(x, y, 0, w, h);
+  if (batch_.wantsFlush()) flush();
+}
+
+// The reference the batch is compared against: one draw per shape, straight
+// from the vertices, colour as GL's current colour.
+void Renderer::plainPolygon(const float* px, const float* py, float z, int n) {
+  if (!contextAlive_) return;
+  flush();
+  applyBlend(style_.blendMode == BlendMode::Alpha);
+  std::vector<float> xyz(3 * static_cast<size_t>(n));
+  for (int i = 0; i < n; i++) {
+    xyz[3 * i] = px[i];
+    xyz[3 * i + 1] = py[i];
+    xyz[3 * i + 2] = z;
+  }
+  glColor4f(color_[0], color_[1], color_[2], color_[3]);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, xyz.data());
+  glDrawArrays(style_.fill ? GL_TRIANGLE_FAN : GL_LINE_LOOP, 0, n);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void Renderer::flush() {
+  batch_.finish();
+  if (batch_.empty()) return;
+  if (!contextAlive_) {
+    batch_.discard();
+    return;
+  }
+  const std::vector<BatchVertex>& v = batch_.vertices();
+  const std::vector<std::uint32_t>& idx = batch_.indices();
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, sizeof(BatchVertex), &v[0].x);
+  glColorPointer(4, GL_FLOAT, sizeof(BatchVertex), &v[0].r);
+  for (const DrawCommand& c : batch_.commands()) {
+    if (c.indexCount == 0) continue;
+    applyBlend(c.blend);
+    glDrawElements(glPrimitive(c.primitive), static_cast<GLsizei>(c.indexCount),
+                   GL_UNSIGNED_INT, idx.data() + c.firstIndex);
+  }
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  batch_.clear();
+  // GL follows the style again for whatever draws directly next.
+  applyBlend(style_.blendMode == BlendMode::Alpha);
+}
+
+void Renderer::drawRectTexture(unsigned texture, float x, float y, float w, float h,
+                               float texelW, float texelH) {
+  if (!contextAlive_) return;
+  flush();
+  applyBlend(style_.blendMode == BlendMode::Alpha);
+  // Texel rows run bottom-up in GL; the picture's top row is texel row texelH.
+  const float xyz[12] = {x, y, 0, x + w, y, 0, x + w, y + h, 0, x, y + h, 0};
+  const float st[8] = {0, texelH, texelW, texelH, texelW, 0, 0, 0};
+  glEnable(GL_TEXTURE_RECTANGLE_ARB);
+  glBindTexture(GL_TEXTURE_RECTANGLE_ARB, texture);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glColor4f(color_[0], color_[1], color_[2], color_[3]);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, xyz);
+  glTexCoordPointer(2, GL_FLOAT, 0, st);
+  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
+  glDisable(GL_TEXTURE_RECTANGLE_ARB);
+}
+
+// -------------------------------------------------------------------- views
+
+void Renderer::pushView() { savedViews_.push_back(view_); }
+
+void Renderer::popView() {
+  if (savedViews_.empty()) return;
+  view_ = savedViews_.back();
+  savedViews_.pop_back();
+  applyView();
+}
+
+void Renderer::setTargetView(int width, int height, bool pixelView) {
+  view_.viewport[0] = 0;
+  view_.viewport[1] = 0;
+  view_.viewport[2] = width;
+  view_.viewport[3] = height;
+  if (pixelView) {
+    pixelProjection(view_.projection, width, height);
+    identity(view_.modelview);
+    view_.pixelCoords = true;
+  } else {
+    // The kept projection was made for another size: the batch can no longer
+    // tell which pixel a vertex lands on.
+    float expect[16];
+    pixelProjection(expect, width, height);
+    float id[16];
+    identity(id);
+    view_.pixelCoords = view_.pixelCoords &&
+                        std::memcmp(expect, view_.projection, sizeof expect) == 0 &&
+                        std::memcmp(id, view_.modelview, sizeof id) == 0;
+  }
+  applyView();
+}
+
+void Renderer::applyView() {
+  batch_.setTarget(view_.viewport[2], view_.viewport[3], view_.pixelCoords);
+  if (!contextAlive_) return;
+  glViewport(view_.viewport[0], view_.viewport[1], view_.viewport[2], view_.viewport[3]);
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixf(view_.projection);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(view_.modelview);
+}
+
+unsigned Renderer::currentFramebuffer() const {
+  if (!contextAlive_ || !gFramebufferApi.available) return 0;
+  GLint bound = 0;
+  glGetIntegerv(gFramebufferApi.ext ? GL_FRAMEBUFFER_BINDING_EXT : GL_FRAMEBUFFER_BINDING,
+                &bound);
+  return static_cast<unsigned>(bound);
+}
+
+void Renderer::bindFramebuffer(unsigned framebuffer) {
+  if (!contextAlive_ || !gFramebufferApi.available) return;
+  gFramebufferApi.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
+// ------------------------------------------------- the window layer's hooks
+
+void rendererSetup(int width, int height) { renderer().setup(width, height); }
+void rendererBeginFrame(int width, int height) { renderer().beginFrame(width, height); }
+void rendererEndFrame() { renderer().endFrame(); }
+void rendererContextLost() { renderer().contextLost(); }
+
+}  // namespace ofdetail

@@ -1,0 +1,94 @@
+// The fixed-function GL 2.1 renderer behind the of... drawing calls: the
+// current style and its saved copies, the current view, the shape batch and
+// the GL state that mirrors them. Internal to toolkit/graphics; this header
+// pulls in no GL so the shape calls can use it.
+//
+// Main thread only, with the context current. Calls made while no context is
+// alive (before rendererSetup, after rendererContextLost) change the style but
+// reach no GL. Nothing here reports errors: GL keeps its own error flag.
+#pragma once
+
+#include <vector>
+
+#include "graphics/batch.h"
+#include "graphics/style.h"
+
+namespace ofdetail {
+
+struct View {
+  int viewport[4] = {0, 0, 0, 0};  // x, y, width, height in target pixels
+  float projection[16] = {};       // column-major
+  float modelview[16] = {};
+  // The projection is the pixel view of the viewport's size and the model-view
+  // is identity: the batch may then test shapes against pixel centres.
+  bool pixelCoords = false;
+};
+
+class Renderer {
+ public:
+  // --- context
+  void setup(int width, int height);
+  void beginFrame(int width, int height);
+  void endFrame();
+  void contextLost();
+  bool contextAlive() const { return contextAlive_; }
+  // Changes with every new context, so GL names from an older one are known dead.
+  unsigned contextGeneration() const { return generation_; }
+
+  // --- style (shapes.cpp)
+  const Style& style() const { return style_; }
+  void setColor(const ofColor& c);
+  void setFill(bool fill);
+  void setBlendMode(BlendMode mode);
+  // Stores the colour as the background and clears the current target's
+  // colour and depth to it.
+  void background(const ofColor& c);
+  void pushStyle();
+  // Makes the last pushed style current again, every field re-applied.
+  void popStyle();
+
+  // --- shapes
+  void drawCircle(float x, float y, float z, float radius);
+  void drawRect(float x, float y, float w, float h);
+  // The rectangle texture `texture` (texel coordinates) of texelW x texelH
+  // over (x, y)..(x + w, y + h), upright, modulated by the colour, under the
+  // current blending.
+  void drawRectTexture(unsigned texture, float x, float y, float w, float h, float texelW,
+                       float texelH);
+
+  // --- targets and views (fbo.cpp)
+  // Draws and empties the batch.
+  void flush();
+  void pushView();
+  void popView();
+  // Viewport over the whole target and, with pixelView, pixel coordinates for
+  // it (origin top left, y down, z = 0 one-to-one).
+  void setTargetView(int width, int height, bool pixelView);
+  unsigned currentFramebuffer() const;
+  void bindFramebuffer(unsigned framebuffer);
+
+  ShapeBatch& batch() { return batch_; }
+  // Test build: each shape goes straight to GL as its own draw.
+  bool plainPath = false;
+
+ private:
+  void applyView();
+  void applyBlend(bool blend);
+  void syncBatchState();
+  void plainPolygon(const float* px, const float* py, float z, int n);
+
+  Style style_ = defaultStyle();
+  float color_[4] = {1, 1, 1, 1};  // style colour, channel / 255
+  std::vector<Style> savedStyles_;
+  View view_;
+  std::vector<View> savedViews_;
+  ShapeBatch batch_;
+
+  bool contextAlive_ = false;
+  unsigned generation_ = 0;
+  int glBlend_ = -1;  // what GL has: -1 unknown, 0 off, 1 alpha blending
+};
+
+Renderer& renderer();
+
+}  // namespace ofdetail
