@@ -41,6 +41,7 @@ bool SoundEngine::start() {
   const RenderCallback callback{&SoundEngine::render, this};
   analyser_.reset();
   mixer_.releaseAll();
+  clearPublishedSpectrum();
 
   std::string whyNot = "disabled";
   if (!forceNullOutput) output_ = openSdlOutput(kPreferredOutputRate, callback, &whyNot);
@@ -51,10 +52,12 @@ bool SoundEngine::start() {
     whyNot = "the device did not start";
   }
 
+  // Verbose, so hidden by default: a machine without a sound card (CI) must
+  // show the console lines the program is known for and nothing else.
   if (!forceNullOutput && !announcedNullOutput_) {
     announcedNullOutput_ = true;
-    ofLogNotice("ofFmodSoundPlayer", "no audio output device (" + whyNot +
-                                         "); sound plays on a silent clock");
+    ofLogVerbose("ofFmodSoundPlayer", "no audio output device (" + whyNot +
+                                          "); sound plays on a silent clock");
   }
   output_ = openNullOutput(kPreferredOutputRate, callback);
   if (output_) {

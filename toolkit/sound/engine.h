@@ -2,8 +2,8 @@
 // spectrum analyser, and wiring the output's callback to mix-then-analyse.
 //
 // Starts on first use (a load, a play or a spectrum request): SDL's default
-// device if one opens, otherwise the paced null output, announced by at most
-// one notice line per process. Closed by ofdetail::soundShutdown() at exit,
+// device if one opens, otherwise the paced null output, announced by one
+// verbose line per process (hidden at the default log level). Closed by ofdetail::soundShutdown() at exit,
 // which is idempotent and harmless if it never started; a later use starts it
 // again.
 //
