@@ -102,7 +102,7 @@ TEST_F(AppTest, RandomPointsLieWithinTheRadiusUniformInDistance) {
 
 TEST_F(AppTest, HeldSpectrumDecaysAndTakesOnlyHigherPeaks) {
   Particle p = bornAt(param.emitterCenter, ofVec3f(0, 0, 0));
-  for (int i = 0; i < 4; i++) p.heldSpectrum[i] = 10.0f;
+  for (int i = 0; i < 5; i++) p.heldSpectrum[i] = 10.0f;
   spectrum[0] = 0.0f;         // decays: 9
   spectrum[1] = 9.5f;         // higher than the decayed 9: taken
   spectrum[2] = 10.0f * 0.9f; // equal to the decayed value: not "higher"

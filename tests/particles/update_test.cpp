@@ -152,7 +152,9 @@ TEST_F(FrameUpdateTest, LongRunClockStepsComeInWholeIncrements) {
       births += app->particles.size() - size;  // lifetimes outlast no step here
       const float step = std::min(app->previousTime - before, 0.1f);
       const float wholeIncrements = step / c.increment;
-      if (step < 0.1f) ASSERT_EQ(wholeIncrements, std::floor(wholeIncrements)) << frame;
+      if (step < 0.1f) {
+        ASSERT_EQ(wholeIncrements, std::floor(wholeIncrements)) << frame;
+      }
       for (Particle& p : app->particles) p.alive = true;  // keep the count simple
     }
     EXPECT_NEAR(static_cast<double>(births), 2 * c.birthsPerS, 250.0);
