@@ -178,6 +178,12 @@ TEST(SpectrumOfPlayback, FollowsWhatPlaysAfterVolumeAndFallsToZeroWhenItStops) {
   // Fewer, wider bands: band 4 spans bins 8 and 9 and takes the louder.
   const float* wide = ofSoundGetSpectrum(32);
   EXPECT_EQ(loudest(wide, 32), 4);
+  // More, narrower bands: each bin covers two, so bin 8 is bands 16 and 17.
+  const float* fine = ofSoundGetSpectrum(128);
+  EXPECT_EQ(loudest(fine, 128), 16);
+  EXPECT_EQ(fine[16], fine[17]);
+  EXPECT_NE(fine[17], fine[18]);
+  for (int i = 128; i < kSpectrumCapacity; i++) ASSERT_EQ(fine[i], 0.0f);
 
   player.stop();
   EXPECT_TRUE(waitForSpectrum(64, allZero)) << "spectrum stayed up after stop";

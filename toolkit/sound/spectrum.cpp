@@ -147,7 +147,12 @@ void mapBins(const float* bins, float* bands, int n) {
       bands[i] = *std::max_element(bins + lo, bins + hi);
     }
   } else {
-    for (int i = 0; i < n; i++) bands[i] = bins[int64_t(i) * kSpectrumBins / n];
+    // Band i takes bin i*64/n: bin k fills bands [ceil(k*n/64), ceil((k+1)*n/64)).
+    for (int k = 0; k < kSpectrumBins; k++) {
+      const int lo = (k * n + kSpectrumBins - 1) / kSpectrumBins;
+      const int hi = ((k + 1) * n + kSpectrumBins - 1) / kSpectrumBins;
+      std::fill(bands + lo, bands + hi, bins[k]);
+    }
   }
 }
 
