@@ -13,7 +13,7 @@ BUILD_PACKAGES=(
 )
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth openbox xdotool wmctrl x11-utils mesa-utils
+  xvfb xauth openbox xdotool wmctrl x11-utils mesa-utils libx11-dev
   ffmpeg sox libsox-fmt-mp3 lame
   clang libclang-rt-14-dev procps
 )

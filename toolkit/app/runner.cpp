@@ -100,8 +100,11 @@ void runFrame(long long frame, bool& shown) {
   ofdetail::rendererEndFrame();
 
   g_pacer.wait(g_pacingClock);
+#ifdef ONDREL_TESTING
+  const long long paced = ofdetail::monotonicNowNs();
+#endif
   ofdetail::windowSwapBuffers();
-  OFDETAIL_TRACE("frame %lld t=%lld", frame, ofdetail::monotonicNowNs());
+  OFDETAIL_TRACE("frame %lld t=%lld", frame, paced);
 }
 
 }  // namespace

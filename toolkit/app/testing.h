@@ -12,7 +12,8 @@
 //                             was viewable at that moment
 //   shown                     the window has been shown (after the first update)
 //   draw 1 visible=<0|1>      the first draw() has returned; viewable then
-//   frame <n> t=<ns>          frame n (from 1) was swapped, t on the monotonic clock
+//   frame <n> t=<ns>          frame n (from 1) was swapped; t is when its pacing
+//                             wait ended, on the monotonic clock
 //   key <code>                a key press or repeat with that toolkit code reached
 //                             the application, before the layer's own key handler
 //   resize <w> <h>            the drawable size changed; what ofGetWidth() and
