@@ -28,7 +28,8 @@ Picture grabWindow(const std::string& windowId) {
   Picture picture;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return picture;
-  const Window window = std::strtoul(windowId.c_str(), nullptr, 16);
+  // "0x..." from the trace, decimal from xdotool.
+  const Window window = std::strtoul(windowId.c_str(), nullptr, 0);;
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, window, &attributes)) {
     XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height,
