@@ -12,13 +12,18 @@
 
 enum ofWindowMode { OF_WINDOW = 0, OF_FULLSCREEN = 1, OF_GAME_MODE = 2 };
 
+// Once, before ofRunApp. Only a window is made: the mode is accepted and ignored.
 void ofSetupOpenGL(int width, int height, ofWindowMode mode);
+// Returns 0, or the number of the signal that ended the loop. Without a window
+// (ofSetupOpenGL not called) it logs an error, frees the object and returns 1.
 int ofRunApp(ofBaseApp* app);
 
-// Paces the frame loop to a fixed schedule of 1e9 / fps whole nanoseconds.
+// Paces the frame loop to a fixed schedule of 1e9 / fps whole nanoseconds,
+// starting one period from now; 0 or below switches the pacing off.
 void ofSetFrameRate(int fps);
 
-// Drawable size of the window in framebuffer pixels; follows resizes.
+// Drawable size of the window in framebuffer pixels; follows resizes. 0 while
+// no window exists (the test build reports what its hook was given instead).
 int ofGetWidth();
 int ofGetHeight();
 

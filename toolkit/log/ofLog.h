@@ -3,7 +3,9 @@
 // A line is "[" level "] " module ": " message, the level padded to seven
 // characters ("[ error ] "). Notices and warnings go to standard output, errors
 // and fatal errors to standard error; lines below the current level (verbose, by
-// default) are dropped. Not for use from signal handlers or the audio callback.
+// default) are dropped. Each line is written whole and flushed at once, from any
+// thread. Not for use from signal handlers or the audio callback (it locks and
+// allocates).
 #pragma once
 
 #include <string>
