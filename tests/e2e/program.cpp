@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,9 +94,11 @@ bool sendKey(const std::string& windowId, const std::string& keysym) {
 }
 
 Program::Program(const std::string& name, ProgramOptions options) {
-  char dirTemplate[] = "/tmp/ondrel-e2e-XXXXXX";
-  if (mkdtemp(dirTemplate) == nullptr) {
-    ADD_FAILURE() << "mkdtemp failed";
+  // Inside the build tree: a run killed before its clean-up leaves nothing
+  // elsewhere on the machine.
+  std::string dirTemplate = std::string(ONDREL_BINARY_DIR) + "/tests/e2e/run-XXXXXX";
+  if (mkdtemp(dirTemplate.data()) == nullptr) {
+    ADD_FAILURE() << "mkdtemp failed for " << dirTemplate;
     return;
   }
   dir_ = dirTemplate;
@@ -104,6 +107,7 @@ Program::Program(const std::string& name, ProgramOptions options) {
   const std::string errPath = dir_ + "/stderr";
   const std::string tracePath = dir_ + "/trace";
 
+  const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ < 0) {
     ADD_FAILURE() << "fork failed";
@@ -111,6 +115,10 @@ Program::Program(const std::string& name, ProgramOptions options) {
   }
   if (pid_ == 0) {
     // Child: only async-signal-safe-ish, allocation-light steps from here on.
+    // If the test dies without its destructors (a ctest timeout kills it), the
+    // program must not outlive it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(125);
     setpgid(0, 0);  // its own group: keyboard signals to the test don't reach it
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);  // SIGQUIT/SIGABRT endings leave no core files
