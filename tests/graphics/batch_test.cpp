@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <random>
-#include <set>
-#include <tuple>
 
 #include "graphics/batch.h"
 
@@ -73,7 +71,7 @@ TEST_F(Batch, RunEndsOnAnyDifference) {
     b.addCircle(x, 100, 0, 5, 20);
     b.finish();
     EXPECT_EQ(b.counters().droppedShapes, 0u) << c.what;
-    EXPECT_GE(b.counters().triangles, 36u) << c.what;
+    EXPECT_GE(b.counters().triangles + b.counters().droppedTriangles, 36u) << c.what;
   }
 }
 
@@ -87,7 +85,7 @@ TEST_F(Batch, BlendedOrNegativeOrNaNCirclesNeverMerge) {
   batch.addCircle(500, 100, 0, NAN, 20);
   batch.finish();
   EXPECT_EQ(batch.counters().droppedShapes, 0u);
-  EXPECT_EQ(batch.counters().triangles, 7u * 18u);
+  EXPECT_EQ(batch.counters().triangles + batch.counters().droppedTriangles, 7u * 18u);
 }
 
 TEST_F(Batch, StateChangeDrawsThePendingRunWithTheOldState) {
@@ -169,13 +167,21 @@ TEST_F(Batch, OutlinesAreLinesAndNeverDropped) {
   EXPECT_EQ(batch.commands()[0].indexCount, 48u);
 }
 
-// Every triangle of the full fan that contains a pixel centre (closed, exact
-// float test) must survive; the batch may only drop the others.
+// Every pixel centre inside the polygon (closed, exact test on its outline)
+// must lie in some emitted triangle: whatever the batch leaves out covers
+// nothing GL would have filled.
 TEST_F(Batch, DroppedTrianglesContainNoPixelCentre) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> pos(-4, 40), rad(0, 3.5f);
   const ofdetail::CircleTable& t = ofdetail::circleTable(20);
   std::uint64_t dropped = 0;
+  auto inClosedTriangle = [](double sx, double sy, const BatchVertex& a, const BatchVertex& b,
+                             const BatchVertex& c) {
+    const double e0 = (double(b.x) - a.x) * (sy - a.y) - (double(b.y) - a.y) * (sx - a.x);
+    const double e1 = (double(c.x) - b.x) * (sy - b.y) - (double(c.y) - b.y) * (sx - b.x);
+    const double e2 = (double(a.x) - c.x) * (sy - c.y) - (double(a.y) - c.y) * (sx - c.x);
+    return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
+  };
   for (int n = 0; n < 3000; n++) {
     ShapeBatch b;
     b.setTarget(36, 36, true);
@@ -189,34 +195,30 @@ TEST_F(Batch, DroppedTrianglesContainNoPixelCentre) {
     b.finish();
     dropped += b.counters().droppedTriangles + 18 * b.counters().droppedShapes;
 
-    std::set<std::tuple<float, float, float, float, float, float>> kept;
-    const auto& v = b.vertices();
-    const auto& idx = b.indices();
-    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-      const BatchVertex &p = v[idx[i]], &q = v[idx[i + 1]], &s = v[idx[i + 2]];
-      kept.insert({p.x, p.y, q.x, q.y, s.x, s.y});
-    }
-    float px[20], py[20];
+    double px[20], py[20];
     for (int i = 0; i < 20; i++) {
       px[i] = ofdetail::circleVertexX(t, cx, r, i);
       py[i] = ofdetail::circleVertexY(t, cy, r, i);
     }
-    for (int i = 1; i + 1 < 20; i++) {
-      const double ax = px[0], ay = py[0], bx = px[i], by = py[i], qx = px[i + 1], qy = py[i + 1];
-      const double area = (bx - ax) * (qy - ay) - (by - ay) * (qx - ax);
-      bool covers = false;
-      for (int j = 0; j < 36 && !covers; j++) {
-        for (int k = 0; k < 36 && !covers; k++) {
-          const double sx = k + 0.5, sy = j + 0.5;
-          const double e0 = (bx - ax) * (sy - ay) - (by - ay) * (sx - ax);
-          const double e1 = (qx - bx) * (sy - by) - (qy - by) * (sx - bx);
-          const double e2 = (ax - qx) * (sy - qy) - (ay - qy) * (sx - qx);
-          covers = area != 0 && ((e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0));
+    const auto& v = b.vertices();
+    const auto& idx = b.indices();
+    for (int j = 0; j < 36; j++) {
+      for (int k = 0; k < 36; k++) {
+        const double sx = k + 0.5, sy = j + 0.5;
+        bool pos = true, neg = true;
+        for (int i = 0; i < 20; i++) {
+          const int q = (i + 1) % 20;
+          const double e = (px[q] - px[i]) * (sy - py[i]) - (py[q] - py[i]) * (sx - px[i]);
+          pos = pos && e >= 0;
+          neg = neg && e <= 0;
         }
-      }
-      if (covers) {
-        EXPECT_TRUE(kept.count({px[0], py[0], px[i], py[i], px[i + 1], py[i + 1]}))
-            << "disc " << n << " at " << cx << "," << cy << " r " << r << " fan triangle " << i;
+        if (!(pos || neg) || r == 0) continue;  // outside (a point disc covers nothing)
+        bool covered = false;
+        for (size_t i = 0; i + 2 < idx.size() && !covered; i += 3) {
+          covered = inClosedTriangle(sx, sy, v[idx[i]], v[idx[i + 1]], v[idx[i + 2]]);
+        }
+        EXPECT_TRUE(covered) << "disc " << n << " at " << cx << "," << cy << " r " << r
+                             << " loses pixel " << k << "," << j;
       }
     }
   }
@@ -236,7 +238,8 @@ TEST_F(Batch, CommandsMergeByStateNotByColour) {
   batch.finish();
   ASSERT_EQ(batch.commands().size(), 3u);
   EXPECT_EQ(batch.counters().commands, 3u);
-  EXPECT_EQ(batch.commands()[1].indexCount, 10u * 18u * 3u);
+  // Both rectangles cover pixels with both their triangles.
+  EXPECT_EQ(batch.commands()[1].indexCount, 3u * (batch.counters().triangles - 4u));
   // Per-vertex colour carries each circle's own colour.
   EXPECT_FLOAT_EQ(batch.vertices()[4].r, 0.0f);
   EXPECT_FLOAT_EQ(batch.vertices().back().r, 0.9f);

@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,7 +23,18 @@ void GlTest::openWindow(int width, int height) {
     glfwDestroyWindow(window_);
     window_ = nullptr;
   }
-  ASSERT_EQ(glfwInit(), GLFW_TRUE) << "DISPLAY is set but GLFW cannot start";
+  static std::string lastError;
+  glfwSetErrorCallback([](int code, const char* text) {
+    lastError = std::to_string(code) + ": " + (text != nullptr ? text : "");
+  });
+  // An X server without -noreset restarts itself when its last client leaves
+  // and refuses connections meanwhile; give it a moment.
+  int init = GLFW_FALSE;
+  for (int attempt = 0; attempt < 40 && init != GLFW_TRUE; attempt++) {
+    init = glfwInit();
+    if (init != GLFW_TRUE) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(init, GLFW_TRUE) << "DISPLAY is set but GLFW cannot start: " << lastError;
   glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);

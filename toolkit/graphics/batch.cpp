@@ -33,10 +33,24 @@ int clampResolution(int resolution) {
   return std::min(std::max(resolution, 3), kMaxCircleResolution);
 }
 
-bool sameCentreAndColour(const float* ca, float x, float y, float z, const float* cb,
-                         float px, float py, float pz) {
-  return x == px && y == py && z == pz && ca[0] == cb[0] && ca[1] == cb[1] &&
-         ca[2] == cb[2] && ca[3] == cb[3];
+}  // namespace
+
+namespace {
+
+// Index range [lo, hi] of pixel centres c + 0.5 within [minV - slack, maxV +
+// slack] and inside 0 .. size-1; empty when lo > hi. In double so the bounds
+// are not rounded towards a centre they do not reach; floor and ceil by
+// integer conversion after clamping into a small range, which keeps this to
+// a few instructions (it runs for every triangle of every visible disc).
+inline void centreRange(double minV, double maxV, int size, int& lo, int& hi) {
+  const double s = kCoverageSlackPx;
+  const double top = static_cast<double>(size);
+  const double a = std::min(std::max(minV - s - 0.5, -1.0), top);  // lo = ceil(a)
+  const double b = std::min(std::max(maxV + s - 0.5, -1.0), top);  // hi = floor(b)
+  const int floorB = static_cast<int>(b + 2.0) - 2;
+  const int ceilA = (size + 2) - static_cast<int>(top + 2.0 - a);
+  lo = std::max(ceilA, 0);
+  hi = std::min(floorB, size - 1);
 }
 
 }  // namespace
@@ -70,9 +84,13 @@ void ShapeBatch::setState(const DrawState& state) {
     emitDisc(pending_);
   }
   state_ = state;
+  runsAllowed_ = !state_.blend && state_.fill;
 }
 
 void ShapeBatch::setColor(float r, float g, float b, float a) {
+  // A colour serial lets a run compare one integer per call instead of four
+  // floats; setting the same colour again keeps the serial, so runs survive it.
+  if (color_[0] != r || color_[1] != g || color_[2] != b || color_[3] != a) colorSerial_++;
   color_[0] = r;
   color_[1] = g;
   color_[2] = b;
@@ -83,11 +101,10 @@ void ShapeBatch::addCircle(float x, float y, float z, float radius, int resoluti
   counters_.shapes++;
   resolution = clampResolution(resolution);
   // radius >= 0 is false for NaN: such a circle never joins a run.
-  const bool mergeable = !state_.blend && state_.fill && radius >= 0;
+  const bool mergeable = runsAllowed_ && radius >= 0;
   if (pendingActive_) {
-    if (mergeable && pending_.resolution == resolution &&
-        sameCentreAndColour(pending_.color, pending_.x, pending_.y, pending_.z, color_, x, y,
-                            z)) {
+    if (mergeable && pending_.x == x && pending_.y == y && pending_.z == z &&
+        pending_.colorSerial == colorSerial_ && pending_.resolution == resolution) {
       pending_.radius = std::max(pending_.radius, radius);
       counters_.droppedShapes++;
       return;
@@ -95,7 +112,7 @@ void ShapeBatch::addCircle(float x, float y, float z, float radius, int resoluti
     pendingActive_ = false;
     emitDisc(pending_);
   }
-  Disc d{x, y, z, radius, {color_[0], color_[1], color_[2], color_[3]}, resolution};
+  Disc d{x, y, z, radius, {color_[0], color_[1], color_[2], color_[3]}, colorSerial_, resolution};
   if (mergeable) {
     pending_ = d;
     pendingActive_ = true;
@@ -142,20 +159,27 @@ void ShapeBatch::discard() {
 
 void ShapeBatch::emitDisc(const Disc& d) {
   const CircleTable& t = circleTable(d.resolution);
-  float px[kMaxCircleResolution];
-  float py[kMaxCircleResolution];
+  // Member scratch, not stack arrays: a frame this large would be probed page
+  // by page on every call.
+  if (scratchX_.size() < static_cast<size_t>(d.resolution)) {
+    scratchX_.resize(d.resolution);
+    scratchY_.resize(d.resolution);
+  }
+  float* px = scratchX_.data();
+  float* py = scratchY_.data();
   for (int i = 0; i < d.resolution; i++) {
     px[i] = circleVertexX(t, d.x, d.radius, i);
     py[i] = circleVertexY(t, d.y, d.radius, i);
   }
-  const float saved[4] = {color_[0], color_[1], color_[2], color_[3]};
-  setColor(d.color[0], d.color[1], d.color[2], d.color[3]);
+  float saved[4];
+  std::copy(color_, color_ + 4, saved);
+  std::copy(d.color, d.color + 4, color_);
   if (state_.fill) {
     emitPolygon(px, py, d.z, d.resolution);
   } else {
     emitOutline(px, py, d.z, d.resolution);
   }
-  setColor(saved[0], saved[1], saved[2], saved[3]);
+  std::copy(saved, saved + 4, color_);
 }
 
 void ShapeBatch::openCommand(Primitive primitive) {
@@ -167,14 +191,51 @@ void ShapeBatch::openCommand(Primitive primitive) {
   }
 }
 
-// A convex polygon as a fan from vertex 0: (0, i, i + 1). Which triangulation
-// is used does not matter for the picture, since GL gives a point on an edge
-// shared by two triangles to exactly one of them.
+// A convex polygon as a zig-zag strip from vertex n/4 (the bottom of a circle
+// on screen) across to the opposite one: (s0, s1, s2), (s1, s2, s3), ... with
+// s = n/4, n/4 + 1, n/4 - 1, n/4 + 2, ... For a circle those triangles are
+// horizontal bands, so a band that holds no row of pixel centres is rejected
+// by its y range alone and a small disc keeps only the few bands its rows
+// cross. Which triangulation is used does not change the picture: GL gives a
+// point on an edge shared by two triangles to exactly one of them, so any
+// triangulation of the same outline covers the same pixels once each.
+const std::uint16_t* ShapeBatch::stripOrder(int n) {
+  auto build = [](int count, std::vector<std::uint16_t>& out) {
+    out.resize(count);
+    const int top = count / 4;
+    out[0] = static_cast<std::uint16_t>(top);
+    for (int k = 1; k < count; k++) {
+      const int step = (k + 1) / 2;
+      const int v = (k % 2 == 1) ? top + step : top - step;
+      out[k] = static_cast<std::uint16_t>(((v % count) + count) % count);
+    }
+  };
+  static const std::vector<std::uint16_t> kRect = [&] {
+    std::vector<std::uint16_t> o;
+    build(4, o);
+    return o;
+  }();
+  static const std::vector<std::uint16_t> kCircle = [&] {
+    std::vector<std::uint16_t> o;
+    build(20, o);
+    return o;
+  }();
+  if (n == 4) return kRect.data();
+  if (n == 20) return kCircle.data();
+  if (static_cast<int>(otherOrder_.size()) != n) build(n, otherOrder_);
+  return otherOrder_.data();
+}
+
 void ShapeBatch::emitPolygon(const float* px, const float* py, float z, int n) {
-  const int fanTriangles = n - 2;
-  bool keep[kMaxCircleResolution];
-  int kept = fanTriangles;
-  std::fill(keep, keep + fanTriangles, true);
+  const int triangles = n - 2;
+  const std::uint16_t* order = stripOrder(n);
+  if (scratchKeep_.size() < static_cast<size_t>(n)) {
+    scratchKeep_.resize(n);
+    scratchSlot_.resize(n);
+  }
+  std::uint8_t* keep = scratchKeep_.data();
+  int kept = triangles;
+  std::fill(keep, keep + triangles, std::uint8_t{1});
 
   if (canDropByCoverage()) {
     float minX = px[0], maxX = px[0], minY = py[0], maxY = py[0];
@@ -190,9 +251,15 @@ void ShapeBatch::emitPolygon(const float* px, const float* py, float z, int n) {
       if (!boxReachesPixel(minX, maxX, minY, maxY)) {
         kept = 0;
       } else {
-        for (int i = 0; i < fanTriangles; i++) {
-          if (!triangleReachesPixel(px[0], py[0], px[i + 1], py[i + 1], px[i + 2], py[i + 2])) {
-            keep[i] = false;
+        for (int k = 0; k < triangles; k++) {
+          const int a = order[k], b = order[k + 1], c = order[k + 2];
+          // Most bands of a small disc hold no row of centres: settle those
+          // here before the full test.
+          int loY, hiY;
+          centreRange(std::min(py[a], std::min(py[b], py[c])),
+                      std::max(py[a], std::max(py[b], py[c])), height_, loY, hiY);
+          if (loY > hiY || !triangleReachesPixel(px[a], py[a], px[b], py[b], px[c], py[c])) {
+            keep[k] = 0;
             kept--;
           }
         }
@@ -203,10 +270,10 @@ void ShapeBatch::emitPolygon(const float* px, const float* py, float z, int n) {
     counters_.droppedShapes++;
     return;
   }
-  counters_.droppedTriangles += static_cast<std::uint64_t>(fanTriangles - kept);
+  counters_.droppedTriangles += static_cast<std::uint64_t>(triangles - kept);
 
   // Emit only the vertices the kept triangles use.
-  std::uint32_t slot[kMaxCircleResolution];
+  std::uint32_t* slot = scratchSlot_.data();
   constexpr std::uint32_t kUnused = ~0u;
   std::fill(slot, slot + n, kUnused);
   auto use = [&](int i) {
@@ -218,9 +285,9 @@ void ShapeBatch::emitPolygon(const float* px, const float* py, float z, int n) {
     return slot[i];
   };
   openCommand(Primitive::Triangles);
-  for (int i = 0; i < fanTriangles; i++) {
-    if (!keep[i]) continue;
-    const std::uint32_t a = use(0), b = use(i + 1), c = use(i + 2);
+  for (int k = 0; k < triangles; k++) {
+    if (!keep[k]) continue;
+    const std::uint32_t a = use(order[k]), b = use(order[k + 1]), c = use(order[k + 2]);
     indices_.push_back(a);
     indices_.push_back(b);
     indices_.push_back(c);
@@ -244,21 +311,9 @@ void ShapeBatch::emitOutline(const float* px, const float* py, float z, int n) {
   counters_.lines += static_cast<std::uint64_t>(n);
 }
 
-namespace {
-
-// Index range [lo, hi] of pixel centres c + 0.5 within [minV - slack, maxV +
-// slack] and inside 0 .. size-1; empty when lo > hi. In double so the bounds
-// are not rounded towards a centre they do not reach.
-void centreRange(double minV, double maxV, int size, double& lo, double& hi) {
-  const double s = kCoverageSlackPx;
-  lo = std::max(std::ceil(minV - s - 0.5), 0.0);
-  hi = std::min(std::floor(maxV + s - 0.5), static_cast<double>(size) - 1.0);
-}
-
-}  // namespace
 
 bool ShapeBatch::boxReachesPixel(float minX, float maxX, float minY, float maxY) const {
-  double loX, hiX, loY, hiY;
+  int loX, hiX, loY, hiY;
   centreRange(minX, maxX, width_, loX, hiX);
   centreRange(minY, maxY, height_, loY, hiY);
   return loX <= hiX && loY <= hiY;
@@ -268,13 +323,12 @@ bool ShapeBatch::triangleReachesPixel(float ax, float ay, float bx, float by, fl
                                       float cy) const {
   // Two equal vertices snap to the same grid point: zero area, no fragment.
   if ((ax == bx && ay == by) || (bx == cx && by == cy) || (cx == ax && cy == ay)) return false;
-  const double minX = std::min({ax, bx, cx}), maxX = std::max({ax, bx, cx});
-  const double minY = std::min({ay, by, cy}), maxY = std::max({ay, by, cy});
-  double loX, hiX, loY, hiY;
-  centreRange(minX, maxX, width_, loX, hiX);
-  centreRange(minY, maxY, height_, loY, hiY);
-  if (loX > hiX || loY > hiY) return false;
-  if ((hiX - loX + 1) * (hiY - loY + 1) > kMaxCandidateCentres) return true;
+  int loX, hiX, loY, hiY;
+  centreRange(std::min({ay, by, cy}), std::max({ay, by, cy}), height_, loY, hiY);
+  if (loY > hiY) return false;
+  centreRange(std::min({ax, bx, cx}), std::max({ax, bx, cx}), width_, loX, hiX);
+  if (loX > hiX) return false;
+  if (static_cast<double>(hiX - loX + 1) * (hiY - loY + 1) > kMaxCandidateCentres) return true;
 
   const double area2 = (double(bx) - ax) * (double(cy) - ay) - (double(by) - ay) * (double(cx) - ax);
   // Collinear but distinct vertices may snap into a sliver: keep it.
@@ -287,9 +341,9 @@ bool ShapeBatch::triangleReachesPixel(float ax, float ay, float bx, float by, fl
   double limit[3];
   for (int e = 0; e < 3; e++) limit[e] = -kCoverageSlackPx * std::sqrt(ex[e] * ex[e] + ey[e] * ey[e]);
 
-  for (double j = loY; j <= hiY; j++) {
+  for (int j = loY; j <= hiY; j++) {
     const double py = j + 0.5;
-    for (double i = loX; i <= hiX; i++) {
+    for (int i = loX; i <= hiX; i++) {
       const double px = i + 0.5;
       bool inside = true;
       for (int e = 0; e < 3 && inside; e++) {

@@ -142,12 +142,15 @@ class ShapeBatch {
   struct Disc {
     float x, y, z, radius;
     float color[4];
+    std::uint64_t colorSerial;
     int resolution;
   };
 
   void emitDisc(const Disc& d);
   void emitPolygon(const float* px, const float* py, float z, int n);
   void emitOutline(const float* px, const float* py, float z, int n);
+  // Vertex order of the zig-zag triangulation of an n-gon (see emitPolygon).
+  const std::uint16_t* stripOrder(int n);
   void openCommand(Primitive primitive);
   // Pixel-centre tests (rule 2).
   bool boxReachesPixel(float minX, float maxX, float minY, float maxY) const;
@@ -161,11 +164,18 @@ class ShapeBatch {
 
   DrawState state_;
   float color_[4] = {1, 1, 1, 1};
+  std::uint64_t colorSerial_ = 0;  // changes whenever color_ does
+  bool runsAllowed_ = false;       // blending off and filling on
   int width_ = 0, height_ = 0;
   bool pixelCoords_ = false;
 
   bool pendingActive_ = false;
   Disc pending_{};
+
+  std::vector<float> scratchX_, scratchY_;
+  std::vector<std::uint8_t> scratchKeep_;
+  std::vector<std::uint32_t> scratchSlot_;
+  std::vector<std::uint16_t> otherOrder_;
 };
 
 }  // namespace ofdetail

@@ -4,6 +4,7 @@
 
 #include <GL/glew.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "graphics/gl_fbo.h"
@@ -96,7 +97,11 @@ void Renderer::setup(int width, int height) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_LIGHTING);
   glDisable(GL_CULL_FACE);
-  glShadeModel(GL_SMOOTH);
+  // Every shape has one colour on all its vertices, so flat shading gives the
+  // same pixels as smooth and spares the rasteriser the colour gradients of
+  // each triangle.
+  glShadeModel(GL_FLAT);
+  glGenBuffers(1, &vertexBuffer_);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -124,6 +129,7 @@ void Renderer::endFrame() { flush(); }
 
 void Renderer::contextLost() {
   batch_.discard();
+  vertexBuffer_ = 0;
   contextAlive_ = false;
   glBlend_ = -1;
   gFramebufferApi = FramebufferApi{};
@@ -259,10 +265,18 @@ void Renderer::flush() {
   }
   const std::vector<BatchVertex>& v = batch_.vertices();
   const std::vector<std::uint32_t>& idx = batch_.indices();
+  // One upload into a stream buffer: the driver then needs no pass over the
+  // indices to find which client memory to copy, which costs it more than
+  // the copy itself.
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(BatchVertex)), v.data(),
+               GL_STREAM_DRAW);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
-  glVertexPointer(3, GL_FLOAT, sizeof(BatchVertex), &v[0].x);
-  glColorPointer(4, GL_FLOAT, sizeof(BatchVertex), &v[0].r);
+  glVertexPointer(3, GL_FLOAT, sizeof(BatchVertex),
+                  reinterpret_cast<const void*>(offsetof(BatchVertex, x)));
+  glColorPointer(4, GL_FLOAT, sizeof(BatchVertex),
+                 reinterpret_cast<const void*>(offsetof(BatchVertex, r)));
   for (const DrawCommand& c : batch_.commands()) {
     if (c.indexCount == 0) continue;
     applyBlend(c.blend);
@@ -271,6 +285,7 @@ void Renderer::flush() {
   }
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
   batch_.clear();
   // GL follows the style again for whatever draws directly next.
   applyBlend(style_.blendMode == BlendMode::Alpha);

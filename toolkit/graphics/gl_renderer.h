@@ -87,6 +87,7 @@ class Renderer {
   bool contextAlive_ = false;
   unsigned generation_ = 0;
   int glBlend_ = -1;  // what GL has: -1 unknown, 0 off, 1 alpha blending
+  unsigned vertexBuffer_ = 0;  // GL buffer the batch's vertices are streamed through
 };
 
 Renderer& renderer();
