@@ -158,6 +158,17 @@ void ShapeBatch::discard() {
 }
 
 void ShapeBatch::emitDisc(const Disc& d) {
+  // A disc wholly off the target needs no vertices at all: every vertex lies
+  // within |r| of the centre on each axis (|cos|, |sin| <= 1 and rounding is
+  // monotonic), and a pixel of margin covers the coverage slack.
+  if (canDropByCoverage() && std::isfinite(d.x) && std::isfinite(d.y)) {
+    const float reach = std::fabs(d.radius) + 1.0f;
+    if (d.x + reach < 0 || d.y + reach < 0 || d.x - reach > static_cast<float>(width_) ||
+        d.y - reach > static_cast<float>(height_)) {
+      counters_.droppedShapes++;
+      return;
+    }
+  }
   const CircleTable& t = circleTable(d.resolution);
   // Member scratch, not stack arrays: a frame this large would be probed page
   // by page on every call.

@@ -39,6 +39,9 @@
 //      small triangles each candidate centre is tested against the edges
 //      widened the same way. A shape with no triangle left (radius 0, wholly
 //      off the target, or too small to reach a pixel centre) emits nothing.
+//   Filled polygons are cut into horizontal bands (a zig-zag strip, see
+//   emitPolygon), so a small disc keeps only the bands its rows of pixel
+//   centres cross; any triangulation of the outline fills the same pixels.
 //   The slack absorbs GL's snapping of vertices to its sub-pixel grid (1/256
 //   px on llvmpipe) and the viewport transform's rounding, many times over.
 //   Outlines (filling off) are never dropped, nor are shapes with a NaN or

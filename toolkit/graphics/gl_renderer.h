@@ -3,6 +3,10 @@
 // the GL state that mirrors them. Internal to toolkit/graphics; this header
 // pulls in no GL so the shape calls can use it.
 //
+// The batch reaches GL as one stream-buffer upload and one glDrawElements per
+// command, with flat shading (each shape has one colour, so the pixels are
+// those of smooth shading).
+//
 // Main thread only, with the context current. Calls made while no context is
 // alive (before rendererSetup, after rendererContextLost) change the style but
 // reach no GL. Nothing here reports errors: GL keeps its own error flag.
