@@ -16,6 +16,7 @@ TEST_PACKAGES=(
   xvfb xauth openbox xdotool wmctrl x11-utils mesa-utils libx11-dev
   ffmpeg sox libsox-fmt-mp3 lame
   clang libclang-rt-14-dev procps
+  zlib1g-dev
 )
 
 want=("${BUILD_PACKAGES[@]}")
