@@ -3,6 +3,8 @@
 // held-spectrum memory that settle at the birth rate times the lifetime.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <iterator>
 #include <memory>
 
@@ -159,4 +161,20 @@ TEST_F(FrameUpdateTest, LongRunClockStepsComeInWholeIncrements) {
     }
     EXPECT_NEAR(static_cast<double>(births), 2 * c.birthsPerS, 250.0);
   }
+}
+
+// main creates the application value-initialised: whatever the storage held,
+// the four floats read 0 and nothing is loaded or allocated until setup.
+TEST(Application, StartsValueInitialisedWithNothingLoaded) {
+  alignas(ofApp) unsigned char storage[sizeof(ofApp)];
+  std::memset(storage, 0xA5, sizeof storage);
+  ofApp* app = new (storage) ofApp();
+  EXPECT_EQ(app->birthRate, 0.0f);
+  EXPECT_EQ(app->birthAccumulator, 0.0f);
+  EXPECT_EQ(app->trailPersistence, 0.0f);
+  EXPECT_EQ(app->previousTime, 0.0f);
+  EXPECT_TRUE(app->particles.empty());
+  EXPECT_FALSE(app->trailBuffer.isAllocated());
+  EXPECT_FALSE(app->soundPlayer.isLoaded());
+  app->~ofApp();
 }
