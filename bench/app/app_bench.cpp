@@ -1,0 +1,100 @@
+// ofApp::update at the debug build's steady population (2500 births a second,
+// 2.0 s lives: about 5000 particles), each particle making its own request of
+// the real ofSoundGetSpectrum while the demo track plays on the null output.
+// The clock is the test build's injected one, stepped by exactly 1/60 s a
+// frame, so every measured update bears and buries about 42 particles as the
+// program's do. Runs on one core: the update is all on the main thread (the
+// null output's audio thread sleeps between its blocks).
+// Run: build/bench/app/app_bench   (scripts/bench.sh runs it with the rest)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/testing.h"
+#include "ofApp.h"
+#include "sound/ofSoundPlayer.h"
+#include "sound/testing.h"
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+std::string demoTrack() { return std::string(ONDREL_SOURCE_DIR) + "/assets/demo.mp3"; }
+
+// The application as setup() leaves it, minus the parts that need a window
+// (the trail buffer and the pacing take no part in the update).
+struct SteadyApp {
+  SteadyApp() {
+    ofdetail::testing::forceNullSoundOutput(true);
+    ofdetail::testing::setWindowSize(1024, 768);
+    app = std::make_unique<ofApp>();
+    if (!app->soundPlayer.load(demoTrack(), false)) std::abort();
+    app->soundPlayer.setVolume(0.5f);
+    app->soundPlayer.play();
+    app->soundPlayer.setLoop(true);
+    param.setup();
+    app->trailPersistence = 0.9f;
+    app->birthRate = 2500;
+    app->birthAccumulator = 0;
+    now = 1.0;
+    ofdetail::testing::setElapsedTime(now);
+    app->previousTime = ofGetElapsedTimef();
+    // Three lifetimes: births and deaths balance well before this.
+    for (int i = 0; i < 360; i++) step();
+  }
+  ~SteadyApp() {
+    app.reset();
+    ofdetail::testing::setElapsedTime(-1);
+    ofdetail::soundShutdown();
+  }
+  void step() {
+    now += kFrameSeconds;
+    ofdetail::testing::setElapsedTime(now);
+    app->update();
+  }
+  std::unique_ptr<ofApp> app;
+  double now = 0;
+};
+
+void BM_UpdateAtSteadyPopulation(benchmark::State& state) {
+  SteadyApp s;
+  size_t population = 0, lit = 0;
+  for (auto _ : state) {
+    s.step();
+    population += s.app->particles.size();
+  }
+  // Particles with a visible disc: proof that the spectrum behind the
+  // requests is alive, not zeros.
+  for (const Particle& p : s.app->particles) {
+    const float* h = p.heldSpectrum.get();
+    if (p.alive && *std::max_element(h, h + p.bandCount) >= 1.0f) lit++;
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["particles"] = static_cast<double>(population) / frames;
+  state.counters["lit particles at end"] = static_cast<double>(lit);
+  state.counters["per particle"] = benchmark::Counter(
+      static_cast<double>(population), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel("real spectrum, demo track on the null output");
+}
+BENCHMARK(BM_UpdateAtSteadyPopulation)->Unit(benchmark::kMicrosecond);
+
+// The request alone, as a particle makes it (64 bands), with the same music
+// playing. bench/sound measures it on a noise fixture, 64 and 8192 bands.
+void BM_SpectrumRequest64(benchmark::State& state) {
+  SteadyApp s;
+  float sink = 0;
+  for (auto _ : state) {
+    const float* spectrum = ofSoundGetSpectrum(64);
+    sink += spectrum[5];
+    benchmark::DoNotOptimize(sink);
+  }
+  state.SetLabel("real engine, null output, demo track");
+}
+BENCHMARK(BM_SpectrumRequest64)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
