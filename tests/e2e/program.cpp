@@ -2,6 +2,8 @@
 #include "program.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -102,6 +104,8 @@ Program::Program(const std::string& name, ProgramOptions options) {
     return;
   }
   dir_ = dirTemplate;
+  // Another user must be able to write its trace here.
+  if (options.runAsUid >= 0) chmod(dir_.c_str(), 0777);
   const std::string path = programPath(name);
   const std::string outPath = dir_ + "/stdout";
   const std::string errPath = dir_ + "/stderr";
@@ -140,6 +144,12 @@ Program::Program(const std::string& name, ProgramOptions options) {
     unsetenv("ONDREL_TEST_SLOW_EXIT_MS");
     if (options.trace) setenv("ONDREL_TEST_TRACE", tracePath.c_str(), 1);
     for (const auto& [key, value] : options.env) setenv(key.c_str(), value.c_str(), 1);
+    if (options.runAsUid >= 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(gid_t(options.runAsGid)) != 0 ||
+          setuid(uid_t(options.runAsUid)) != 0) {
+        _exit(124);
+      }
+    }
     execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -44,6 +44,8 @@ struct ProgramOptions {
   std::vector<std::pair<std::string, std::string>> env;  // set in the child
   bool withoutDisplay = false;  // unset DISPLAY (and WAYLAND_DISPLAY)
   bool trace = true;            // point ONDREL_TEST_TRACE at a file of its own
+  int runAsUid = -1;            // >= 0: drop to this user (and group runAsGid), as root only
+  int runAsGid = -1;
 };
 
 class Program {

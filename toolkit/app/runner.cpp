@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/clock.h"
+#include "app/frame_probe.h"
 #include "app/ofAppRunner.h"
 #include "app/ofBaseApp.h"
 #include "app/pacing.h"
@@ -105,6 +106,7 @@ void runFrame(long long frame, bool& shown) {
 #endif
   ofdetail::windowSwapBuffers();
   OFDETAIL_TRACE("frame %lld t=%lld", frame, paced);
+  ofdetail::probeFrame(frame);
 }
 
 }  // namespace
