@@ -21,9 +21,19 @@ void setAction(void (*handler)(int)) {
 }
 
 extern "C" void onTerminationSignal(int sig) {
-  // Only async-signal-safe work here: a store and sigaction.
-  if (g_receivedSignal == 0) g_receivedSignal = sig;
+  // Only async-signal-safe work here: a lock-free compare-and-swap, sigaction
+  // and raise. The mask above holds the others back in this thread only: the
+  // process has other threads (audio, the GL driver's workers), and a second
+  // signal sent right after the first can be taken by one of them while this
+  // handler has not yet put the defaults back. Only one handler may count as
+  // the first; any other is a second signal and must end the process.
+  if (__sync_bool_compare_and_swap(&g_receivedSignal, 0, sig)) {
+    setAction(SIG_DFL);
+    return;
+  }
   setAction(SIG_DFL);
+  // Blocked until this handler returns, then taken with the default action.
+  raise(sig);
 }
 
 }  // namespace
