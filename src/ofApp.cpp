@@ -52,9 +52,14 @@ void Particle::setup() {
 
 void Particle::update(float dt) {
   const float* spectrum = ofSoundGetSpectrum(bandCount);
-  for (int i = 0; i < bandCount; i++) {
-    heldSpectrum[i] *= 0.9f;
-    if (spectrum[i] > heldSpectrum[i]) heldSpectrum[i] = spectrum[i];
+  // Locals, so that the compiler need not reload the storage pointer and the
+  // count after every store (a float store might alias them for all it knows
+  // at -Og): this loop runs 64 times for each of ~5000 particles a frame.
+  float* held = heldSpectrum.get();
+  const int bands = bandCount;
+  for (int i = 0; i < bands; i++) {
+    const float decayed = held[i] * 0.9f;
+    held[i] = spectrum[i] > decayed ? spectrum[i] : decayed;
   }
   if (!alive) return;
 

@@ -42,8 +42,22 @@ struct SteadyApp {
     now = 1.0;
     ofdetail::testing::setElapsedTime(now);
     app->previousTime = ofGetElapsedTimef();
-    // Three lifetimes: births and deaths balance well before this.
-    for (int i = 0; i < 360; i++) step();
+    // Three lifetimes: births and deaths balance well before this. The demo
+    // track beats, so a disc's size comes and goes: how many particles show
+    // one is averaged over the last second rather than read once.
+    for (int i = 0; i < 360; i++) {
+      step();
+      if (i >= 300) litShare += litCount() / static_cast<double>(app->particles.size()) / 60.0;
+    }
+  }
+  // Particles whose largest held level makes a disc of radius 0.5 px or more.
+  size_t litCount() const {
+    size_t lit = 0;
+    for (const Particle& p : app->particles) {
+      const float* h = p.heldSpectrum.get();
+      if (p.alive && *std::max_element(h, h + p.bandCount) >= 1.0f) lit++;
+    }
+    return lit;
   }
   ~SteadyApp() {
     app.reset();
@@ -57,24 +71,20 @@ struct SteadyApp {
   }
   std::unique_ptr<ofApp> app;
   double now = 0;
+  double litShare = 0;  // of the population, averaged over the warm-up's last second
 };
 
 void BM_UpdateAtSteadyPopulation(benchmark::State& state) {
   SteadyApp s;
-  size_t population = 0, lit = 0;
+  size_t population = 0;
   for (auto _ : state) {
     s.step();
     population += s.app->particles.size();
   }
-  // Particles with a visible disc: proof that the spectrum behind the
-  // requests is alive, not zeros.
-  for (const Particle& p : s.app->particles) {
-    const float* h = p.heldSpectrum.get();
-    if (p.alive && *std::max_element(h, h + p.bandCount) >= 1.0f) lit++;
-  }
   const double frames = static_cast<double>(state.iterations());
   state.counters["particles"] = static_cast<double>(population) / frames;
-  state.counters["lit particles at end"] = static_cast<double>(lit);
+  // Proof that the spectrum behind the requests is alive, not zeros.
+  state.counters["share with a disc"] = s.litShare;
   state.counters["per particle"] = benchmark::Counter(
       static_cast<double>(population), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.SetLabel("real spectrum, demo track on the null output");

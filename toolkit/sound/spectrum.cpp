@@ -86,8 +86,13 @@ namespace {
 // Even: stable; odd: a write is in progress.
 std::atomic<uint32_t> gSequence{0};
 std::atomic<float> gPublished[kSpectrumBins];
-// Main thread only: the last whole set read, used if every attempt tears.
+// Main thread only: the last whole set read, used if every attempt tears, and
+// the sequence it was published under (odd: none yet). The audio thread
+// publishes once per output block while the particles read thousands of
+// times a frame, so most reads find the sequence unchanged and copy this set
+// instead of loading the atomics one by one.
 float gLastRead[kSpectrumBins];
+uint32_t gLastReadSequence = 1;
 constexpr int kReadAttempts = 4;
 
 }  // namespace
@@ -109,10 +114,14 @@ void readPublishedSpectrum(float* levels) {
   for (int attempt = 0; attempt < kReadAttempts; attempt++) {
     const uint32_t before = gSequence.load(std::memory_order_acquire);
     if (before & 1u) continue;
+    // Every publication moves the sequence on by 2, so an equal even value
+    // means the set read last is still the one published.
+    if (before == gLastReadSequence) break;
     for (int k = 0; k < kSpectrumBins; k++) levels[k] = gPublished[k].load(std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_acquire);
     if (gSequence.load(std::memory_order_relaxed) == before) {
       std::memcpy(gLastRead, levels, sizeof(gLastRead));
+      gLastReadSequence = before;
       return;
     }
   }
