@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #ifndef ONDREL_PARTICLE_LIFETIME
@@ -41,7 +42,10 @@ ofVec3f randomPointInCircle(float radius) {
 }
 
 void Particle::setup() {
-  heldSpectrum.reset(new float[kHeldSpectrumCapacity]());
+  // Zeroed in one memset: value-initialising the array is a float-by-float
+  // loop at -Og, and 42 births a frame each clear 32 KiB.
+  heldSpectrum.reset(new float[kHeldSpectrumCapacity]);
+  std::memset(heldSpectrum.get(), 0, sizeof(float) * kHeldSpectrumCapacity);
   bandCount = 64;
   position = param.emitterCenter + randomPointInCircle(param.emitterRadius);
   velocity = randomPointInCircle(param.velocityRadius);
