@@ -192,7 +192,13 @@ void windowCreate(int width, int height) {
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
   glfwWindowHint(GLFW_STENCIL_BITS, 0);
   glfwWindowHint(GLFW_STEREO, GLFW_FALSE);
-  glfwWindowHint(GLFW_SAMPLES, 4);
+  // No multisampling. The window only ever receives clears and the trail
+  // buffer's copy, a rectangle on pixel edges whose every pixel takes one
+  // texel, so four samples a pixel would all hold the same colour and resolve
+  // to it: no pixel would differ. On a software rasteriser they would cost
+  // four times the storage, clears and writes plus a resolve at every swap,
+  // about 7 ms of a 16.7 ms frame at 1024 x 768 (see docs/performance.md).
+  glfwWindowHint(GLFW_SAMPLES, 0);
 
   g_window = glfwCreateWindow(width, height, "", nullptr, nullptr);
   if (!g_window) failStartup(kWindowModule, "couldn't create GLFW window");
