@@ -100,6 +100,18 @@ void Particle::draw() {
 
 // --------------------------------------------------------------- application
 
+namespace {
+
+constexpr size_t kPrefetchAhead = 4;
+
+// The 64 levels in use: four cache lines at the start of the particle's block.
+inline void prefetchHeldSpectrum(const Particle& p) {
+  const char* held = reinterpret_cast<const char*>(p.heldSpectrum.get());
+  for (int line = 0; line < 4; line++) __builtin_prefetch(held + 64 * line);
+}
+
+}  // namespace
+
 void ofApp::setup() {
   soundPlayer.load(ONDREL_MUSIC_PATH, false);
   soundPlayer.setVolume(0.5f);
@@ -145,7 +157,14 @@ void ofApp::update() {
     }
   }
 
-  for (Particle& particle : particles) particle.update(dt);
+  // Each held spectrum is a block of its own, 32 KiB from the next: ask for
+  // the one a few particles ahead while this one is worked on, or every
+  // particle waits for its 256 bytes to come from memory.
+  const size_t count = particles.size();
+  for (size_t i = 0; i < count; i++) {
+    if (i + kPrefetchAhead < count) prefetchHeldSpectrum(particles[i + kPrefetchAhead]);
+    particles[i].update(dt);
+  }
 }
 
 void ofApp::draw() {
@@ -160,7 +179,10 @@ void ofApp::draw() {
   ofDisableAlphaBlending();
 
   ofFill();
-  for (size_t i = 0; i < particles.size(); i++) particles[i].draw();
+  for (size_t i = 0; i < particles.size(); i++) {
+    if (i + kPrefetchAhead < particles.size()) prefetchHeldSpectrum(particles[i + kPrefetchAhead]);
+    particles[i].draw();
+  }
   trailBuffer.end();
 
   ofSetColor(255, 255, 255);
