@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: unit tests,
 # then the render and end-to-end tests under a private Xvfb with openbox.
-# Extra arguments go to ctest (for example: scripts/test.sh -L unit).
+# Extra arguments go to ctest (for example: scripts/test.sh -L unit); without
+# any, every test runs but the long repetitions labelled "stress"
+# (scripts/test.sh -L stress runs those).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -39,4 +41,5 @@ done
 
 # No sound card here: the sound layer falls back to its own paced null output.
 cd "$build"
+[ $# -gt 0 ] || set -- -LE stress
 ctest --output-on-failure -j"${ONDREL_TEST_JOBS:-4}" "$@"
