@@ -122,6 +122,22 @@ class ShapeBatch {
   void setColor(float r, float g, float b, float a);
 
   void addCircle(float x, float y, float z, float radius, int resolution);
+  // addCircle's common case, inline so that a caller in another file pays no
+  // call for it: a circle that joins the pending run (rule 1) only raises the
+  // run's radius. Returns false, having done nothing, when the circle does not
+  // join it; the caller then calls addCircle.
+  bool extendRun(float x, float y, float z, float radius, int resolution) {
+    // radius >= 0 is false for NaN: such a circle never joins a run.
+    if (!pendingActive_ || !runsAllowed_ || !(radius >= 0)) return false;
+    if (pending_.x != x || pending_.y != y || pending_.z != z ||
+        pending_.colorSerial != colorSerial_ || pending_.resolution != resolution) {
+      return false;
+    }
+    counters_.shapes++;
+    counters_.droppedShapes++;
+    if (radius > pending_.radius) pending_.radius = radius;
+    return true;
+  }
   // Corners (x, y), (x + w, y), (x + w, y + h), (x, y + h).
   void addRect(float x, float y, float z, float w, float h);
 

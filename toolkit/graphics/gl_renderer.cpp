@@ -205,7 +205,7 @@ void Renderer::applyBlend(bool blend) {
 
 // ------------------------------------------------------------------- shapes
 
-void Renderer::drawCircle(float x, float y, float z, float radius) {
+void Renderer::addCircle(float x, float y, float z, float radius) {
   if (plainPath) {
     const CircleTable& t = circleTable(style_.circleResolution);
     const int n = t.resolution;

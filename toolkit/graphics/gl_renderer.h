@@ -52,7 +52,12 @@ class Renderer {
   void popStyle();
 
   // --- shapes
-  void drawCircle(float x, float y, float z, float radius);
+  // Inline for a circle that only extends the batch's pending run: most of
+  // the ~320 000 circle calls of a frame are such.
+  void drawCircle(float x, float y, float z, float radius) {
+    if (!plainPath && batch_.extendRun(x, y, z, radius, style_.circleResolution)) return;
+    addCircle(x, y, z, radius);
+  }
   void drawRect(float x, float y, float w, float h);
   // The rectangle texture `texture` (texel coordinates) of texelW x texelH
   // over (x, y)..(x + w, y + h), upright, modulated by the colour, under the
@@ -80,6 +85,7 @@ class Renderer {
   void applyBlend(bool blend);
   void syncBatchState();
   void plainPolygon(const float* px, const float* py, float z, int n);
+  void addCircle(float x, float y, float z, float radius);
 
   Style style_ = defaultStyle();
   float color_[4] = {1, 1, 1, 1};  // style colour, channel / 255
