@@ -43,3 +43,6 @@ done
 cd "$build"
 [ $# -gt 0 ] || set -- -LE stress
 ctest --output-on-failure -j"${ONDREL_TEST_JOBS:-4}" "$@"
+
+# Sanitizer builds and runs (ASan+UBSan, TSan), on the same X display.
+"$root/scripts/sanitize.sh"
