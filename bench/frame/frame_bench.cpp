@@ -95,7 +95,9 @@ struct Figures {
   double cpuCores = 0;
   double wallSeconds = 0;
   double rssMiB = 0, peakRssMiB = 0, heldSpectraMiB = 0;
-  double particles = 0, litParticles = 0;
+  double anonMiB = 0, fileMiB = 0;  // private memory; mapped files (libraries: LLVM, Mesa)
+  double particles = 0;
+  double litShare = 0;  // of the population with a visible disc, averaged
   double trianglesPerFrame = 0, shapesPerFrame = 0;
 };
 
@@ -125,8 +127,9 @@ class BenchApp : public ofApp {
         return;
       }
       if (gOptions.rssEvery > 0 && gFigures.intervalsMs.size() % gOptions.rssEvery == 0) {
-        printf("after %zu frames: resident %.1f MiB, %zu particles, %zu with a visible disc\n",
-               gFigures.intervalsMs.size(), residentMiB(), particles.size(), litCount());
+        printf("after %zu frames (%.0f s): resident %.1f MiB, %zu particles, %zu with a visible disc\n",
+               gFigures.intervalsMs.size(), t - wallStart_, residentMiB(), particles.size(),
+               litCount());
         fflush(stdout);
       }
     } else if (t - start_ >= gOptions.warmupSeconds) {
@@ -137,7 +140,15 @@ class BenchApp : public ofApp {
     }
     lastUpdate_ = t;
     ofApp::update();
-    if (measuring_) gFigures.updateMs.push_back((monotonicSeconds() - t) * 1e3);
+    if (measuring_) {
+      gFigures.updateMs.push_back((monotonicSeconds() - t) * 1e3);
+      // The demo track beats, so discs come and go: the share that shows one
+      // is sampled every 30th frame (outside the timed update) and averaged.
+      if (gFigures.intervalsMs.size() % 30 == 0 && !particles.empty()) {
+        litShareSum_ += static_cast<double>(litCount()) / static_cast<double>(particles.size());
+        litSamples_++;
+      }
+    }
   }
 
   void draw() override {
@@ -162,11 +173,13 @@ class BenchApp : public ofApp {
     gFigures.cpuCores = (processCpuSeconds() - cpuStart_) / gFigures.wallSeconds;
     gFigures.rssMiB = residentMiB();
     gFigures.peakRssMiB = residentMiB("VmHWM:");
+    gFigures.anonMiB = residentMiB("RssAnon:");
+    gFigures.fileMiB = residentMiB("RssFile:") + residentMiB("RssShmem:");
     gFigures.particles = static_cast<double>(particles.size());
     gFigures.heldSpectraMiB = gFigures.particles * Particle::kHeldSpectrumCapacity *
                               sizeof(float) / (1024.0 * 1024.0);
     // Proof that the spectrum behind the requests is alive.
-    gFigures.litParticles = static_cast<double>(litCount());
+    gFigures.litShare = litSamples_ > 0 ? litShareSum_ / litSamples_ : 0;
     const ofdetail::BatchCounters& c = ofdetail::testing::batchCounters();
     const double frames = static_cast<double>(gFigures.intervalsMs.size());
     gFigures.trianglesPerFrame = static_cast<double>(c.triangles) / frames;
@@ -175,6 +188,8 @@ class BenchApp : public ofApp {
   }
 
   double start_ = 0, lastUpdate_ = 0, cpuStart_ = 0, wallStart_ = 0;
+  double litShareSum_ = 0;
+  int litSamples_ = 0;
   bool measuring_ = false;
 };
 
@@ -211,7 +226,7 @@ bool parse(int argc, char** argv, Options& o) {
 }
 
 void printChild(const Options& o, const Figures& f) {
-  const double lit = f.particles > 0 ? 100.0 * f.litParticles / f.particles : 0;
+  const double lit = 100.0 * f.litShare;
   printf("mode %s: %zu frames over %.2f s\n", modeName(o.mode), f.intervalsMs.size(),
          f.wallSeconds);
   printf("  frame interval  median %.3f ms  p99 %.3f ms  max %.3f ms  (%.2f fps)\n",
@@ -221,15 +236,18 @@ void printChild(const Options& o, const Figures& f) {
          quantile(f.updateMs, 0.99));
   printf("  draw (CPU side) median %.3f ms  p99 %.3f ms\n", quantile(f.drawMs, 0.5),
          quantile(f.drawMs, 0.99));
-  printf("  CPU use         %.2f cores\n", f.cpuCores);
+  printf("  CPU use         %.2f cores (%.1f ms of CPU a frame)\n", f.cpuCores,
+         f.cpuCores * f.wallSeconds * 1e3 / static_cast<double>(f.intervalsMs.size()));
   printf("  resident        %.1f MiB (peak %.1f): held spectra %.1f MiB, everything else %.1f MiB\n",
          f.rssMiB, f.peakRssMiB, f.heldSpectraMiB, f.rssMiB - f.heldSpectraMiB);
-  printf("  particles       %.0f, %.1f%% with a visible disc; %.0f shape calls and %.0f triangles a frame\n",
+  printf("                  of which private %.1f MiB, mapped files and shared %.1f MiB\n", f.anonMiB,
+         f.fileMiB);
+  printf("  particles       %.0f, on average %.1f%% with a visible disc; %.0f shape calls and %.0f triangles a frame\n",
          f.particles, lit, f.shapesPerFrame, f.trianglesPerFrame);
   // One line for the parent to read.
   printf("@@ %s %.6f %.6f %.6f %.6f %.1f %.1f %.0f %.0f\n", modeName(o.mode),
          quantile(f.intervalsMs, 0.5), quantile(f.intervalsMs, 0.99), f.cpuCores,
-         quantile(f.updateMs, 0.5), f.rssMiB, f.heldSpectraMiB, f.particles, f.litParticles);
+         quantile(f.updateMs, 0.5), f.rssMiB, f.heldSpectraMiB, f.particles, lit);
   fflush(stdout);
 }
 
@@ -307,7 +325,7 @@ int runAll() {
   printf("\nsummary\n");
   printf("  paced    median interval %.3f ms (%+.2f%% of 1/60 s), p99 %.3f ms, %.2f cores\n",
          paced.median, 100.0 * (paced.median - period) / period, paced.p99, paced.cores);
-  printf("  unpaced  median frame %.3f ms at %.0f particles (%.0f lit); empty scene %.3f ms\n",
+  printf("  unpaced  median frame %.3f ms at %.0f particles (%.0f%% with a visible disc); empty scene %.3f ms\n",
          unpaced.median, unpaced.particles, unpaced.lit, empty.median);
   printf("  ratio    unpaced / empty = %.2f\n", unpaced.median / empty.median);
   printf("  update   median %.3f ms (paced run)\n", paced.update);
