@@ -23,6 +23,13 @@
 #ifndef ONDREL_EXIT_REPS
 #define ONDREL_EXIT_REPS 3
 #endif
+// The stress build's cases carry names of their own, so that CTest keeps them
+// apart from (and labels them differently to) the short run's.
+#ifdef ONDREL_EXIT_STRESS
+#define ONDREL_EXIT_CASES(prefix, ...) INSTANTIATE_TEST_SUITE_P(Stress##prefix, __VA_ARGS__)
+#else
+#define ONDREL_EXIT_CASES(prefix, ...) INSTANTIATE_TEST_SUITE_P(prefix, __VA_ARGS__)
+#endif
 
 namespace {
 
@@ -155,7 +162,7 @@ TEST_P(ExitStress, StatusZeroAfterTheDestructorAndQuickly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ExitStress, ::testing::ValuesIn(allCases()),
+ONDREL_EXIT_CASES(Ways, ExitStress, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.way.name) + "_" +
                                   momentName(info.param.moment);
@@ -210,7 +217,7 @@ TEST_P(SecondSignal, SentTogetherWithTheFirst) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SecondSignal, ::testing::ValuesIn(kWays + 2, kWays + 7),
+ONDREL_EXIT_CASES(Signals, SecondSignal, ::testing::ValuesIn(kWays + 2, kWays + 7),
                          [](const ::testing::TestParamInfo<Way>& info) {
                            return std::string(info.param.name);
                          });
