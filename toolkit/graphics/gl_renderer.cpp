@@ -4,6 +4,7 @@
 
 #include <GL/glew.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -102,6 +103,14 @@ void Renderer::setup(int width, int height) {
   // each triangle.
   glShadeModel(GL_FLAT);
   glGenBuffers(1, &vertexBuffer_);
+  nearestSampler_ = 0;
+  if (GLEW_ARB_sampler_objects && glGenSamplers != nullptr) {
+    glGenSamplers(1, &nearestSampler_);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -130,6 +139,7 @@ void Renderer::endFrame() { flush(); }
 void Renderer::contextLost() {
   batch_.discard();
   vertexBuffer_ = 0;
+  nearestSampler_ = 0;
   contextAlive_ = false;
   glBlend_ = -1;
   gFramebufferApi = FramebufferApi{};
@@ -302,6 +312,21 @@ void Renderer::drawRectTexture(unsigned texture, float x, float y, float w, floa
   glEnable(GL_TEXTURE_RECTANGLE_ARB);
   glBindTexture(GL_TEXTURE_RECTANGLE_ARB, texture);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  // A 1:1 copy that covers the target exactly (the trail buffer shown in a
+  // window of its own size, the program's case) samples every texel at its
+  // centre, where linear filtering gives each neighbour a weight of 0: nearest
+  // filtering gives the same bytes (tests/graphics/copy_filter_test.cpp) at a
+  // third less of llvmpipe's cost. The texture keeps its own linear filter; a
+  // sampler object overrides it for this draw only. Any other placement keeps
+  // the linear filter: in a larger window the pixel view's rounding moves the
+  // sample points off the texel centres by a hair, which linear filtering
+  // shows in the last bit of some pixels, and a clipped copy gets its texture
+  // coordinates re-derived at the clip edge.
+  const bool wholeTexels = nearestCopies && view_.pixelCoords && x == 0 && y == 0 &&
+                           w == texelW && h == texelH &&
+                           w == static_cast<float>(view_.viewport[2]) &&
+                           h == static_cast<float>(view_.viewport[3]);
+  if (wholeTexels && nearestSampler_ != 0) glBindSampler(0, nearestSampler_);
   glColor4f(color_[0], color_[1], color_[2], color_[3]);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -310,6 +335,7 @@ void Renderer::drawRectTexture(unsigned texture, float x, float y, float w, floa
   glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
+  if (wholeTexels && nearestSampler_ != 0) glBindSampler(0, 0);
   glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
   glDisable(GL_TEXTURE_RECTANGLE_ARB);
 }

@@ -5,7 +5,9 @@
 //
 // The batch reaches GL as one stream-buffer upload and one glDrawElements per
 // command, with flat shading (each shape has one colour, so the pixels are
-// those of smooth shading).
+// those of smooth shading). A texture copy that covers the target exactly at
+// 1:1 samples with a nearest-filter sampler object (the same bytes as the
+// texture's linear filter there; see drawRectTexture).
 //
 // Main thread only, with the context current. Calls made while no context is
 // alive (before rendererSetup, after rendererContextLost) change the style but
@@ -79,6 +81,8 @@ class Renderer {
   ShapeBatch& batch() { return batch_; }
   // Test build: each shape goes straight to GL as its own draw.
   bool plainPath = false;
+  // Test build: false keeps 1:1 texture copies on the texture's own filter.
+  bool nearestCopies = true;
 
  private:
   void applyView();
@@ -98,6 +102,7 @@ class Renderer {
   unsigned generation_ = 0;
   int glBlend_ = -1;  // what GL has: -1 unknown, 0 off, 1 alpha blending
   unsigned vertexBuffer_ = 0;  // GL buffer the batch's vertices are streamed through
+  unsigned nearestSampler_ = 0;  // for 1:1 texture copies; 0 without sampler objects
 };
 
 Renderer& renderer();

@@ -16,6 +16,8 @@ void setPlainPath(bool plain) {
 
 bool plainPath() { return renderer().plainPath; }
 
+void setNearestCopies(bool nearest) { renderer().nearestCopies = nearest; }
+
 const BatchCounters& batchCounters() { return renderer().batch().counters(); }
 
 void resetBatchCounters() { renderer().batch().resetCounters(); }
