@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -77,6 +78,30 @@ TEST_F(Window, FirstUpdateRunsHiddenAndFirstDrawRunsShown) {
   ASSERT_GE(draw, 0);
   EXPECT_EQ(t[update], "update 1 visible=0");
   EXPECT_EQ(t[draw], "draw 1 visible=1");
+}
+
+// The context as granted: GL 2.1 or a compatible later version, double
+// buffered, 8-bit colour with alpha, a 24-bit depth buffer, no stencil, and the
+// four samples a pixel that were asked for (Mesa's software renderer grants them).
+TEST_F(Window, ContextIsDoubleBufferedWithDepthNoStencilAndFourSamples) {
+  Program program("ondrel-test-release");
+  const std::optional<std::string> line = program.waitForTrace("context ", kStartTimeout);
+  ASSERT_TRUE(line.has_value());
+  std::smatch m;
+  const std::regex pattern(
+      "context (\\d+)\\.(\\d+).* samples=(\\d+) depth=(\\d+) stencil=(\\d+) "
+      "red=(\\d+) alpha=(\\d+) double=(\\d+)");
+  ASSERT_TRUE(std::regex_match(*line, m, pattern)) << *line;
+  EXPECT_GE(std::stoi(m[1]) * 10 + std::stoi(m[2]), 21) << *line;
+  EXPECT_EQ(std::stoi(m[3]), 4) << *line;
+  EXPECT_EQ(std::stoi(m[4]), 24) << *line;
+  EXPECT_EQ(std::stoi(m[5]), 0) << *line;
+  EXPECT_EQ(std::stoi(m[6]), 8) << *line;
+  EXPECT_EQ(std::stoi(m[7]), 8) << *line;
+  EXPECT_EQ(std::stoi(m[8]), 1) << *line;
+  kill(program.pid(), SIGTERM);
+  ASSERT_TRUE(program.waitExit(kExitTimeout));
+  EXPECT_EQ(program.exitCode(), 0);
 }
 
 TEST_F(Window, AResizeIsFollowedAndTheFramesGoOn) {

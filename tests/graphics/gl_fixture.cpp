@@ -17,7 +17,7 @@ void GlTest::SetUp() {
   openWindow(320, 240);
 }
 
-void GlTest::openWindow(int width, int height) {
+void GlTest::openWindow(int width, int height, int samples) {
   if (window_ != nullptr) {
     ofdetail::rendererContextLost();
     glfwDestroyWindow(window_);
@@ -39,6 +39,7 @@ void GlTest::openWindow(int width, int height) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
   glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
+  glfwWindowHint(GLFW_SAMPLES, samples);
   window_ = glfwCreateWindow(width, height, "", nullptr, nullptr);
   ASSERT_NE(window_, nullptr);
   glfwMakeContextCurrent(window_);

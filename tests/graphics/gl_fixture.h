@@ -12,8 +12,9 @@
 
 class GlTest : public ::testing::Test {
  protected:
-  // Window size; a test may change these before calling openWindow().
-  void openWindow(int width, int height);
+  // Window size; a test may change these before calling openWindow(). With
+  // samples above 0 the window is multisampled, as the program's is.
+  void openWindow(int width, int height, int samples = 0);
   void SetUp() override;
   void TearDown() override;
 

@@ -142,4 +142,41 @@ TEST_F(DrawingPaths, BatchedPictureIsByteIdenticalToOneDrawPerCall) {
   EXPECT_GT(lit, plain.size() / 100);
 }
 
+// Where the trail buffer cannot be made, the particles are drawn straight into
+// the window, which has four samples a pixel: samples off the pixel centres
+// must not lose the shapes that cover no centre.
+TEST_F(DrawingPaths, BatchedPictureInAMultisampledWindowIsByteIdenticalToOneDrawPerCall) {
+  openWindow(640, 480, 4);
+  if (HasFatalFailure()) return;
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  ASSERT_EQ(samples, 4) << "the driver gave no multisampled window";
+  const std::vector<SceneParticle> scene = makeScene(1500, width_, height_, 7);
+  auto render = [&](bool plain) {
+    ofdetail::testing::setPlainPath(plain);
+    ofdetail::rendererBeginFrame(width_, height_);
+    ofDisableAlphaBlending();
+    ofFill();
+    for (const SceneParticle& p : scene) {
+      ofSetColor(p.color);
+      for (float r : p.radii) ofDrawCircle(p.position, r / 2.0f);
+    }
+    std::vector<unsigned char> px = readWindow();
+    ofdetail::testing::setPlainPath(false);
+    return px;
+  };
+  const std::vector<unsigned char> batched = render(false);
+  const std::vector<unsigned char> plain = render(true);
+  ASSERT_EQ(batched.size(), plain.size());
+  size_t differing = 0, partial = 0;
+  for (size_t i = 0; i < plain.size(); i++) {
+    differing += plain[i] != batched[i];
+    partial += plain[i] > 0 && plain[i] < 255;
+  }
+  EXPECT_EQ(differing, 0u) << "pictures: " << writePng("identity_ms_plain", width_, height_, plain)
+                           << " " << writePng("identity_ms_batched", width_, height_, batched);
+  // Multisampling really was at work: some pixels are partly covered.
+  EXPECT_GT(partial, 1000u);
+}
+
 }  // namespace

@@ -159,34 +159,41 @@ TEST_P(TrailBuffer, FailsWithItsLineThenParticlesAreDrawnWithoutTrails) {
   EXPECT_EQ(logLines(program.err()), std::vector<std::string>{GetParam().line});
 
   // Only this frame's discs show, and the music has quiet moments: look a few
-  // times and keep the busiest picture.
-  long lit = 0, offPath = 0, dim = 0;
+  // times and keep the busiest picture. The window has four samples a pixel, so
+  // a particle's pixel holds its full colour scaled by the share of samples it
+  // covers: a brightest channel of 255 x 1/4, 2/4, 3/4 or 1. A faded trail
+  // pixel lies anywhere in between. A pixel shared by two particles mixes
+  // their colours, so a few may leave the colour path.
+  long lit = 0, offPath = 0, faded = 0;
   for (int look = 0; look < 5 && lit < 400; look++) {
     const e2e::Picture picture = e2e::grabWindow(window);
     ASSERT_EQ(picture.width, 1024);
-    long l = 0, o = 0, d = 0;
+    long l = 0, o = 0, f = 0;
     for (const e2e::Rgb& p : picture.pixels) {
       if (p.r == 0 && p.g == 0 && p.b == 0) continue;
       l++;
       o += !onTheColourPath(p);
-      d += std::max({p.r, p.g, p.b}) < 200;
+      const int brightest = std::max({p.r, p.g, p.b});
+      bool onCoverage = false;
+      for (int samples = 1; samples <= 4; samples++) {
+        onCoverage = onCoverage || std::abs(brightest * 4 - 255 * samples) <= 8;
+      }
+      f += !onCoverage;
     }
-    offPath += o;
     if (l > lit) {
       lit = l;
-      dim = d;
+      offPath = o;
+      faded = f;
       picture.savePpm(std::string(ONDREL_BINARY_DIR) + "/reliability_no_trails_" +
                       GetParam().name + ".ppm");
     }
     std::this_thread::sleep_for(milliseconds(150));
   }
   EXPECT_GE(lit, 100) << "hardly any particle reached the window";
-  EXPECT_EQ(offPath, 0) << "colours that are not the particles'";
-  // Without the buffer nothing fades: what is lit is a particle drawn this
-  // frame at its full colour, apart from the edges the window's multisampling
-  // softens. With trails most lit pixels are faded ones.
-  EXPECT_LT(dim, lit / 5) << dim << " of " << lit << " lit pixels are dim: trails";
-  std::printf("[ figures  ] %s: %ld lit, %ld dim\n", GetParam().name, lit, dim);
+  EXPECT_LE(offPath, lit / 50) << "colours that are not the particles'";
+  EXPECT_LE(faded, lit / 20) << faded << " of " << lit << " lit pixels are faded: trails";
+  std::printf("[ figures  ] %s: %ld lit, %ld faded, %ld off the colour path\n", GetParam().name,
+              lit, faded, offPath);
 
   const std::vector<std::string> t = program.trace();
   EXPECT_EQ(e2e::findLine(t, "gl-error"), -1) << t[std::max(0, e2e::findLine(t, "gl-error"))];

@@ -192,13 +192,7 @@ void windowCreate(int width, int height) {
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
   glfwWindowHint(GLFW_STENCIL_BITS, 0);
   glfwWindowHint(GLFW_STEREO, GLFW_FALSE);
-  // No multisampling. The window only ever receives clears and the trail
-  // buffer's copy, a rectangle on pixel edges whose every pixel takes one
-  // texel, so four samples a pixel would all hold the same colour and resolve
-  // to it: no pixel would differ. On a software rasteriser they would cost
-  // four times the storage, clears and writes plus a resolve at every swap,
-  // about 7 ms of a 16.7 ms frame at 1024 x 768 (see docs/performance.md).
-  glfwWindowHint(GLFW_SAMPLES, 0);
+  glfwWindowHint(GLFW_SAMPLES, 4);
 
   g_window = glfwCreateWindow(width, height, "", nullptr, nullptr);
   if (!g_window) failStartup(kWindowModule, "couldn't create GLFW window");
@@ -216,6 +210,21 @@ void windowCreate(int width, int height) {
                     reinterpret_cast<const char*>(glewGetErrorString(glewStatus)));
   }
 
+#ifdef ONDREL_TESTING
+  {
+    GLint samples = 0, depth = 0, stencil = 0, red = 0, alpha = 0;
+    GLboolean doubleBuffered = GL_FALSE;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    glGetIntegerv(GL_DEPTH_BITS, &depth);
+    glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    glGetIntegerv(GL_RED_BITS, &red);
+    glGetIntegerv(GL_ALPHA_BITS, &alpha);
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    OFDETAIL_TRACE("context %s samples=%d depth=%d stencil=%d red=%d alpha=%d double=%d",
+                   reinterpret_cast<const char*>(glGetString(GL_VERSION)), samples, depth,
+                   stencil, red, alpha, doubleBuffered ? 1 : 0);
+  }
+#endif
   glfwGetWindowSize(g_window, &g_windowWidth, &g_windowHeight);
   glfwGetFramebufferSize(g_window, &g_framebufferWidth, &g_framebufferHeight);
 

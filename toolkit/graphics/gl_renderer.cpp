@@ -375,7 +375,16 @@ void Renderer::setTargetView(int width, int height, bool pixelView) {
 }
 
 void Renderer::applyView() {
-  batch_.setTarget(view_.viewport[2], view_.viewport[3], view_.pixelCoords);
+  // Which pixels a filled shape covers follows from the pixel centres only in a
+  // single-sampled target. The window is multisampled: shapes drawn straight
+  // into it cover samples off the centres, so nothing is dropped for them.
+  bool singleSampled = true;
+  if (contextAlive_) {
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    singleSampled = sampleBuffers == 0;
+  }
+  batch_.setTarget(view_.viewport[2], view_.viewport[3], view_.pixelCoords && singleSampled);
   if (!contextAlive_) return;
   glViewport(view_.viewport[0], view_.viewport[1], view_.viewport[2], view_.viewport[3]);
   glMatrixMode(GL_PROJECTION);
