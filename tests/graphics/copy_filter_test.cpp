@@ -70,22 +70,26 @@ TEST_F(CopyFilterTest, ShownBufferMatchesTheLinearFilterByteForByte) {
       {320, 240, 400, 300, 0.5f, 0},
       {320, 240, 400, 300, -3, -2},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.bufferW << "x" << c.bufferH << " in " << c.windowW
-                                    << "x" << c.windowH << " at " << c.x << "," << c.y);
-    openWindow(c.windowW, c.windowH);
-    ofFbo fbo;
-    fbo.allocate(c.bufferW, c.bufferH, GL_RGB32F, 0);
-    ASSERT_TRUE(fbo.isAllocated());
-    fillWithTrail(fbo, c.bufferW, c.bufferH);
-    const std::vector<unsigned char> linear = show(fbo, c.x, c.y, false);
-    const std::vector<unsigned char> fast = show(fbo, c.x, c.y, true);
-    size_t differing = 0;
-    for (size_t i = 0; i < linear.size(); i++) differing += linear[i] != fast[i];
-    EXPECT_EQ(differing, 0u);
-    if (differing != 0) {
-      writePng("copy_filter_linear", c.windowW, c.windowH, linear);
-      writePng("copy_filter_fast", c.windowW, c.windowH, fast);
+  // The program's window has four samples a pixel; a plain one is checked too.
+  for (int samples : {0, 4}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.bufferW << "x" << c.bufferH << " in " << c.windowW
+                                      << "x" << c.windowH << " at " << c.x << "," << c.y << ", "
+                                      << samples << " samples");
+      openWindow(c.windowW, c.windowH, samples);
+      ofFbo fbo;
+      fbo.allocate(c.bufferW, c.bufferH, GL_RGB32F, 0);
+      ASSERT_TRUE(fbo.isAllocated());
+      fillWithTrail(fbo, c.bufferW, c.bufferH);
+      const std::vector<unsigned char> linear = show(fbo, c.x, c.y, false);
+      const std::vector<unsigned char> fast = show(fbo, c.x, c.y, true);
+      size_t differing = 0;
+      for (size_t i = 0; i < linear.size(); i++) differing += linear[i] != fast[i];
+      EXPECT_EQ(differing, 0u);
+      if (differing != 0) {
+        writePng("copy_filter_linear", c.windowW, c.windowH, linear);
+        writePng("copy_filter_fast", c.windowW, c.windowH, fast);
+      }
     }
   }
 }
