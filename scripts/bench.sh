@@ -17,30 +17,8 @@ long=0
 cmake -S "$root" -B "$build" -DONDREL_MUSIC_PATH=/Users/user/Desktop/hammer.mp3 >/dev/null
 cmake --build "$build" -j"$(nproc)" --target app_bench sound_bench shapes_bench frame_bench
 
-display_num=99
-while [ -e "/tmp/.X${display_num}-lock" ] || [ -e "/tmp/.X11-unix/X${display_num}" ]; do
-  display_num=$((display_num + 1))
-done
-export DISPLAY=":${display_num}"
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-wm_pid=
-cleanup() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-for _ in $(seq 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-  wmctrl -m >/dev/null 2>&1 && break
-  sleep 0.1
-done
+# A private X server with a window manager, gone when this script ends.
+. "$root/scripts/x-session.sh"
 
 export LP_NUM_THREADS=8
 echo "== machine"
