@@ -175,7 +175,10 @@ void ofApp::draw() {
   const int fadeAlpha = static_cast<int>((1.0f - trailPersistence) * 255.0f);
   ofSetColor(0, 0, 0, fadeAlpha);
   ofFill();
-  ofRect(0, 0, static_cast<float>(ofGetWidth()), static_cast<float>(ofGetHeight()));
+  // The width is read before the height (an argument list fixes no order).
+  const int width = ofGetWidth();
+  const int height = ofGetHeight();
+  ofRect(0, 0, static_cast<float>(width), static_cast<float>(height));
   ofDisableAlphaBlending();
 
   ofFill();

@@ -48,10 +48,7 @@ TEST_F(FrameRate, AtMostSixtyFramesInAnySecond) {
     EXPECT_EQ(program.exitCode(), 0);
     ASSERT_TRUE(enough) << "too few frames to judge the rate";
 
-    std::vector<long long> times = frameTimes(program.trace());
-    // The signal cuts the pacing sleep of the frame it lands in short, so the
-    // program can end at once: that last frame is off the schedule.
-    times.pop_back();
+    const std::vector<long long> times = frameTimes(program.trace());
     // Each frame leaves its wait at or after its tick and no later than the next
     // one, and ticks are at least a period apart. So a window of T holds at most
     // T / period + 2 frames: the ticks inside it and one late frame from the

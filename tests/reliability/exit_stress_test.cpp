@@ -117,9 +117,11 @@ TEST_P(ExitStress, StatusZeroAfterTheDestructorAndQuickly) {
     e2e::Program program(debug ? "ondrel-test-debug" : "ondrel-test-release", options);
     const std::string window = program.windowId(e2e::kStartTimeout);
     ASSERT_FALSE(window.empty());
+    bool beforeSetupEnded = false;
     if (c.moment == Moment::StartUp) {
       // The window line is written just before setup starts its decode.
-      if (e2e::findLine(program.trace(), "setup") < 0) duringDecode++;
+      beforeSetupEnded = e2e::findLine(program.trace(), "setup") < 0;
+      if (beforeSetupEnded) duringDecode++;
     } else {
       ASSERT_TRUE(program.waitForTrace("frame 5 ", e2e::kStartTimeout));
       if (!c.way.key && c.way.signal == 0) {
@@ -131,6 +133,9 @@ TEST_P(ExitStress, StatusZeroAfterTheDestructorAndQuickly) {
     }
     const auto sent = Clock::now();
     send(c.way, program, window);
+    // Still decoding once the signal is sent: it is taken before setup ends.
+    const bool signalledDuringSetup = c.way.signal != 0 && beforeSetupEnded &&
+                                      e2e::findLine(program.trace(), "setup") < 0;
     bool ended = false;
     while (!(ended = !program.running()) && Clock::now() - sent < e2e::kExitTimeout) {
       std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -145,6 +150,13 @@ TEST_P(ExitStress, StatusZeroAfterTheDestructorAndQuickly) {
     if (c.moment == Moment::StartUp) {
       // Setup always finishes: the request is seen after it, never lost.
       EXPECT_LT(e2e::findLine(t, "setup"), e2e::findLine(t, "exit-requested"));
+    }
+    if (signalledDuringSetup) {
+      // The close it asked for is in force when the loop starts: no frame runs
+      // and the window is never shown.
+      EXPECT_EQ(e2e::findLine(t, "frame "), -1);
+      EXPECT_EQ(e2e::findLine(t, "shown"), -1);
+      EXPECT_GE(e2e::findLine(t, "window-destroyed"), 0);
     }
     if (::testing::Test::HasFailure()) break;
   }

@@ -31,7 +31,8 @@
 namespace {
 
 // The monotonic clock with an absolute-deadline sleep: no drift from the time
-// spent computing the sleep, and a signal ends it early with EINTR.
+// spent computing the sleep. A signal's interruption is slept through: the
+// frame keeps its tick, and the close the signal asks for follows the frame.
 class MonotonicPacingClock final : public ofdetail::PacingClock {
  public:
   long long nowNs() override { return ofdetail::monotonicNowNs(); }
@@ -39,8 +40,7 @@ class MonotonicPacingClock final : public ofdetail::PacingClock {
     timespec deadline{};
     deadline.tv_sec = static_cast<time_t>(deadlineNs / 1000000000LL);
     deadline.tv_nsec = static_cast<long>(deadlineNs % 1000000000LL);
-    while (ofdetail::receivedSignal() == 0) {
-      if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) != EINTR) break;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
   }
 };
@@ -68,6 +68,16 @@ void requestClose(int status) {
   notifyExit();
   if (!g_loopStopRequested) g_loopStatus = status;
   g_loopStopRequested = true;
+}
+
+// The handler only recorded the signal; the close it asks for is requested
+// here, on the main thread, where that is safe.
+void takeSignal() {
+  const int sig = ofdetail::receivedSignal();
+  if (sig == 0 || g_loopStopRequested) return;
+  ofLogVerbose("ofSignalHandler", std::string("received signal: ") + strsignal(sig));
+  OFDETAIL_TRACE("exit-requested %d", sig);
+  requestClose(sig);
 }
 
 void seedRandom() {
@@ -160,20 +170,16 @@ int ofRunApp(ofBaseApp* app) {
   bool shown = false;
   long long frame = 0;
   for (;;) {
+    // A signal taken during setup or since the last pass has set the close
+    // flag by now, so no frame runs for it.
+    takeSignal();
     if (ofdetail::windowCloseFlag()) {
       ofdetail::windowDestroy();
       break;
     }
     runFrame(++frame, shown);
     ofdetail::windowPollEvents();
-
-    // The handler only recorded the signal; the rest is done here, where it is safe.
-    const int sig = ofdetail::receivedSignal();
-    if (sig != 0 && !g_loopStopRequested) {
-      ofLogVerbose("ofSignalHandler", std::string("received signal: ") + strsignal(sig));
-      OFDETAIL_TRACE("exit-requested %d", sig);
-      requestClose(sig);
-    }
+    takeSignal();
     if (g_loopStopRequested) break;
   }
   OFDETAIL_TRACE("loop-ended %d", g_loopStatus);
