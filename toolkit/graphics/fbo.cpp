@@ -191,5 +191,7 @@ void ofFbo::end() {
 void ofFbo::draw(float x, float y) {
   if (!allocated_ || !contextCurrent()) return;
   const float w = static_cast<float>(width_), h = static_cast<float>(height_);
-  ofdetail::renderer().drawRectTexture(texture_, x, y, w, h, w, h);
+  // Formats without alpha (every one but the RGBA ones) read alpha 1.
+  const bool opaqueTexels = pixelFormatFor(internalFormat_).format != GL_RGBA;
+  ofdetail::renderer().drawRectTexture(texture_, x, y, w, h, w, h, opaqueTexels);
 }

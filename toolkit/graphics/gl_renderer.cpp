@@ -134,7 +134,12 @@ void Renderer::beginFrame(int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void Renderer::endFrame() { flush(); }
+void Renderer::endFrame() {
+  flush();
+  // The frame's last draws start rasterising before the pacing wait, not at
+  // the swap.
+  if (contextAlive_) glFlush();
+}
 
 void Renderer::contextLost() {
   batch_.discard();
@@ -296,16 +301,25 @@ void Renderer::flush() {
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
+  // Hand the commands to the driver now: a software rasteriser then fills
+  // them on its own threads while this thread goes on building the next
+  // batch (the trail fade is rasterised while the particles are gathered).
+  glFlush();
   batch_.clear();
   // GL follows the style again for whatever draws directly next.
   applyBlend(style_.blendMode == BlendMode::Alpha);
 }
 
 void Renderer::drawRectTexture(unsigned texture, float x, float y, float w, float h,
-                               float texelW, float texelH) {
+                               float texelW, float texelH, bool opaqueTexels) {
   if (!contextAlive_) return;
   flush();
-  applyBlend(style_.blendMode == BlendMode::Alpha);
+  // Texels without an alpha channel read alpha 1; times an opaque colour the
+  // source alpha is exactly 1, so alpha blending gives source x 1 + destination
+  // x 0: the source itself. Drawn without blending, the rasteriser need not
+  // read the destination (tests/graphics/copy_filter_test.cpp).
+  const bool opaque = fastCopies && opaqueTexels && color_[3] == 1.0f;
+  applyBlend(style_.blendMode == BlendMode::Alpha && !opaque);
   // Texel rows run bottom-up in GL; the picture's top row is texel row texelH.
   const float xyz[12] = {x, y, 0, x + w, y, 0, x + w, y + h, 0, x, y + h, 0};
   const float st[8] = {0, texelH, texelW, texelH, texelW, 0, 0, 0};
@@ -322,7 +336,7 @@ void Renderer::drawRectTexture(unsigned texture, float x, float y, float w, floa
   // sample points off the texel centres by a hair, which linear filtering
   // shows in the last bit of some pixels, and a clipped copy gets its texture
   // coordinates re-derived at the clip edge.
-  const bool wholeTexels = nearestCopies && view_.pixelCoords && x == 0 && y == 0 &&
+  const bool wholeTexels = fastCopies && view_.pixelCoords && x == 0 && y == 0 &&
                            w == texelW && h == texelH &&
                            w == static_cast<float>(view_.viewport[2]) &&
                            h == static_cast<float>(view_.viewport[3]);
@@ -338,6 +352,7 @@ void Renderer::drawRectTexture(unsigned texture, float x, float y, float w, floa
   if (wholeTexels && nearestSampler_ != 0) glBindSampler(0, 0);
   glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
   glDisable(GL_TEXTURE_RECTANGLE_ARB);
+  applyBlend(style_.blendMode == BlendMode::Alpha);
 }
 
 // -------------------------------------------------------------------- views

@@ -5,9 +5,12 @@
 //
 // The batch reaches GL as one stream-buffer upload and one glDrawElements per
 // command, with flat shading (each shape has one colour, so the pixels are
-// those of smooth shading). A texture copy that covers the target exactly at
-// 1:1 samples with a nearest-filter sampler object (the same bytes as the
-// texture's linear filter there; see drawRectTexture).
+// those of smooth shading), and each flush hands its commands to the driver
+// at once (glFlush) so a software rasteriser works while the next batch is
+// built. A texture copy that covers the target exactly at 1:1 samples with a
+// nearest-filter sampler object (the same bytes as the texture's linear
+// filter there), and an opaque copy is drawn without blending (the same bytes
+// as blending it); see drawRectTexture.
 //
 // Main thread only, with the context current. Calls made while no context is
 // alive (before rendererSetup, after rendererContextLost) change the style but
@@ -63,9 +66,9 @@ class Renderer {
   void drawRect(float x, float y, float w, float h);
   // The rectangle texture `texture` (texel coordinates) of texelW x texelH
   // over (x, y)..(x + w, y + h), upright, modulated by the colour, under the
-  // current blending.
+  // current blending. opaqueTexels: the texture has no alpha channel.
   void drawRectTexture(unsigned texture, float x, float y, float w, float h, float texelW,
-                       float texelH);
+                       float texelH, bool opaqueTexels);
 
   // --- targets and views (fbo.cpp)
   // Draws and empties the batch.
@@ -81,8 +84,9 @@ class Renderer {
   ShapeBatch& batch() { return batch_; }
   // Test build: each shape goes straight to GL as its own draw.
   bool plainPath = false;
-  // Test build: false keeps 1:1 texture copies on the texture's own filter.
-  bool nearestCopies = true;
+  // Test build: false draws every texture copy the plain way, through the
+  // texture's own filter and under the current blending.
+  bool fastCopies = true;
 
  private:
   void applyView();

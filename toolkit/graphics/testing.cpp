@@ -16,7 +16,7 @@ void setPlainPath(bool plain) {
 
 bool plainPath() { return renderer().plainPath; }
 
-void setNearestCopies(bool nearest) { renderer().nearestCopies = nearest; }
+void setFastCopies(bool fast) { renderer().fastCopies = fast; }
 
 const BatchCounters& batchCounters() { return renderer().batch().counters(); }
 

@@ -18,9 +18,10 @@ namespace ofdetail::testing {
 void setPlainPath(bool plain);
 bool plainPath();
 
-// false: ofFbo::draw always samples with the texture's own linear filter, the
-// reference for the nearest-filter sampler of 1:1 copies.
-void setNearestCopies(bool nearest);
+// false: ofFbo::draw always samples with the texture's own linear filter under
+// the current blending, the reference for the nearest-filter sampler of 1:1
+// copies and for opaque copies drawn without blending.
+void setFastCopies(bool fast);
 
 const BatchCounters& batchCounters();
 void resetBatchCounters();
