@@ -99,6 +99,7 @@ struct Figures {
   double particles = 0;
   double litShare = 0;  // of the population with a visible disc, averaged
   double trianglesPerFrame = 0, shapesPerFrame = 0;
+  double verticesPerFrame = 0, flushesPerFrame = 0;  // batches handed to GL
 };
 
 Options gOptions;
@@ -184,6 +185,8 @@ class BenchApp : public ofApp {
     const double frames = static_cast<double>(gFigures.intervalsMs.size());
     gFigures.trianglesPerFrame = static_cast<double>(c.triangles) / frames;
     gFigures.shapesPerFrame = static_cast<double>(c.shapes) / frames;
+    gFigures.verticesPerFrame = static_cast<double>(c.vertices) / frames;
+    gFigures.flushesPerFrame = static_cast<double>(c.flushes) / frames;
     ofdetail::windowSetCloseFlag();
   }
 
@@ -244,6 +247,8 @@ void printChild(const Options& o, const Figures& f) {
          f.fileMiB);
   printf("  particles       %.0f, on average %.1f%% with a visible disc; %.0f shape calls and %.0f triangles a frame\n",
          f.particles, lit, f.shapesPerFrame, f.trianglesPerFrame);
+  printf("  batch           %.0f vertices a frame in %.1f flushes\n", f.verticesPerFrame,
+         f.flushesPerFrame);
   // One line for the parent to read.
   printf("@@ %s %.6f %.6f %.6f %.6f %.1f %.1f %.0f %.0f\n", modeName(o.mode),
          quantile(f.intervalsMs, 0.5), quantile(f.intervalsMs, 0.99), f.cpuCores,

@@ -134,7 +134,8 @@ TEST_F(DrawingPaths, BatchedPictureIsByteIdenticalToOneDrawPerCall) {
   EXPECT_EQ(counters.shapes, calls);
   EXPECT_GT(counters.droppedShapes, calls * 9 / 10);
   EXPECT_GT(counters.droppedTriangles, 0u);
-  EXPECT_LE(counters.flushes, 3u * 2 + 2);
+  // Two state changes a frame, and one flush per full batch of vertices.
+  EXPECT_LE(counters.flushes, 3u * 2 + 2 + counters.vertices / ofdetail::kFlushVertexCount);
 
   // And it is not a blank picture.
   size_t lit = 0;

@@ -16,7 +16,7 @@ void setAction(void (*handler)(int)) {
   // While one is being handled, hold the others back until the defaults are in
   // place, so two at once cannot both be taken as the first.
   for (int sig : kTerminationSignals) sigaddset(&action.sa_mask, sig);
-  action.sa_flags = 0;  // no SA_RESTART: the pacing sleep must see EINTR
+  action.sa_flags = 0;  // no SA_RESTART; the pacing sleep resumes its own wait after EINTR
   for (int sig : kTerminationSignals) sigaction(sig, &action, nullptr);
 }
 

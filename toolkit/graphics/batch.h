@@ -57,9 +57,12 @@ namespace ofdetail {
 constexpr int kMaxCircleResolution = 1024;
 // Widening of every coverage test, in pixels.
 constexpr float kCoverageSlackPx = 1.0f / 16.0f;
-// The batch asks to be drawn once it holds this many vertices (bounds memory
-// when nothing can be merged, e.g. many blended circles).
-constexpr std::size_t kFlushVertexCount = 1u << 18;
+// The batch asks to be drawn once it holds this many vertices: this bounds
+// memory when nothing can be merged (e.g. many blended circles), and a frame's
+// particles (~17 000 vertices) then reach the driver in a few parts, each
+// rasterised by a software renderer while the next is gathered. Much smaller
+// parts cost the rasteriser more per frame than they save.
+constexpr std::size_t kFlushVertexCount = 1u << 12;
 
 struct BatchVertex {
   float x, y, z;     // target pixels
