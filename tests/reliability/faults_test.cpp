@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +66,8 @@ struct NoDisplay {
   const char* name;
   bool unset;  // DISPLAY unset, else pointing at a display nobody serves
 };
+
+void PrintTo(const NoDisplay& d, std::ostream* os) { *os << d.name; }
 
 class Display : public ::testing::TestWithParam<NoDisplay> {};
 

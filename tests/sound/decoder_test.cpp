@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct PeerCase {
   const char* synth;
   const char* lame;
 };
+
+void PrintTo(const PeerCase& c, std::ostream* os) { *os << c.name; }
 
 class DecoderAgainstPeer : public ::testing::TestWithParam<PeerCase> {};
 

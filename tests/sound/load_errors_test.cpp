@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -24,6 +25,9 @@ struct BadFile {
   // line must name.
   std::function<std::pair<std::string, std::string>(const std::string& dir)> make;
 };
+
+// Shown by the test runner in place of the struct's raw bytes.
+void PrintTo(const BadFile& bad, std::ostream* os) { *os << bad.name; }
 
 std::string randomBytesFile(const std::string& dir) {
   std::mt19937 rng(20240607);
