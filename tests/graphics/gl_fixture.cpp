@@ -58,7 +58,7 @@ void GlTest::TearDown() {
 }
 
 std::vector<float> GlTest::readFloats(int width, int height) {
-  ofdetail::renderer().flush();
+  ofdetail::renderer().flushAll();
   glFinish();
   std::vector<float> px(3 * static_cast<size_t>(width) * height);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -67,7 +67,7 @@ std::vector<float> GlTest::readFloats(int width, int height) {
 }
 
 std::vector<unsigned char> GlTest::readWindow() {
-  ofdetail::renderer().flush();
+  ofdetail::renderer().flushAll();
   glFinish();
   std::vector<unsigned char> px(3 * static_cast<size_t>(width_) * height_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -93,6 +93,10 @@ void Renderer::setup(int width, int height) {
   savedStyles_.clear();
   savedViews_.clear();
   batch_.discard();
+  windowSize_[0] = windowSize_[1] = 0;
+  windowSizeSettled_ = false;
+  windowClearPending_ = false;
+  windowDepthClear_ = false;
   loadFramebufferApi();
 
   glDisable(GL_DEPTH_TEST);
@@ -128,21 +132,64 @@ void Renderer::beginFrame(int width, int height) {
   flush();
   bindFramebuffer(0);
   setTargetView(width, height, true);
+  windowSizeSettled_ = windowSize_[0] == width && windowSize_[1] == height;
+  if (!windowSizeSettled_) windowDepthClear_ = false;
+  windowSize_[0] = width;
+  windowSize_[1] = height;
   if (!contextAlive_) return;
-  const ofColor& bg = style_.background;
-  glClearColor(bg.r / 255.0f, bg.g / 255.0f, bg.b / 255.0f, bg.a / 255.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  requestWindowClear(style_.background);
 }
 
 void Renderer::endFrame() {
-  flush();
+  flushAll();
   // The frame's last draws start rasterising before the pacing wait, not at
   // the swap.
   if (contextAlive_) glFlush();
 }
 
+void Renderer::flushAll() {
+  flush();
+  if (!windowClearPending_ || !contextAlive_) return;
+  const unsigned bound = currentFramebuffer();
+  if (bound != 0) bindFramebuffer(0);
+  clearWindowBeforeDraw(false);
+  if (bound != 0) bindFramebuffer(bound);
+}
+
+void Renderer::requestWindowClear(const ofColor& c) {
+  // Nothing has been drawn into the window since a clear that still waits:
+  // this one replaces it.
+  windowClearPending_ = true;
+  windowClearColor_[0] = c.r / 255.0f;
+  windowClearColor_[1] = c.g / 255.0f;
+  windowClearColor_[2] = c.b / 255.0f;
+  windowClearColor_[3] = c.a / 255.0f;
+}
+
+// Called with the window bound, before anything is drawn into it. The depth
+// clear value is GL's default, 1, throughout. When the window's size changes
+// its buffers are made anew, contents undefined, but the driver may go on
+// drawing into the old ones until the next swap: a depth clear counts only
+// once the size has held over a swap.
+void Renderer::clearWindowBeforeDraw(bool drawReplacesEverySample) {
+  if (!windowClearPending_) return;
+  windowClearPending_ = false;
+  GLbitfield bits = 0;
+  if (!drawReplacesEverySample) bits |= GL_COLOR_BUFFER_BIT;
+  if (!windowDepthClear_) bits |= GL_DEPTH_BUFFER_BIT;
+  (drawReplacesEverySample ? windowClears.colourLeftOut : windowClears.colourCleared)++;
+  (windowDepthClear_ ? windowClears.depthLeftOut : windowClears.depthCleared)++;
+  if (bits == 0) return;
+  glClearColor(windowClearColor_[0], windowClearColor_[1], windowClearColor_[2],
+               windowClearColor_[3]);
+  glClear(bits);
+  if ((bits & GL_DEPTH_BUFFER_BIT) != 0) windowDepthClear_ = windowSizeSettled_;
+}
+
 void Renderer::contextLost() {
   batch_.discard();
+  windowClearPending_ = false;
+  windowDepthClear_ = false;
   vertexBuffer_ = 0;
   nearestSampler_ = 0;
   contextAlive_ = false;
@@ -185,6 +232,10 @@ void Renderer::background(const ofColor& c) {
   style_.background = c;
   if (!contextAlive_) return;
   flush();
+  if (currentFramebuffer() == 0) {
+    requestWindowClear(c);
+    return;
+  }
   glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -256,6 +307,7 @@ void Renderer::drawRect(float x, float y, float w, float h) {
 void Renderer::plainPolygon(const float* px, const float* py, float z, int n) {
   if (!contextAlive_) return;
   flush();
+  if (windowClearPending_ && currentFramebuffer() == 0) clearWindowBeforeDraw(false);
   applyBlend(style_.blendMode == BlendMode::Alpha);
   std::vector<float> xyz(3 * static_cast<size_t>(n));
   for (int i = 0; i < n; i++) {
@@ -278,6 +330,7 @@ void Renderer::flush() {
     batch_.discard();
     return;
   }
+  if (windowClearPending_ && currentFramebuffer() == 0) clearWindowBeforeDraw(false);
   const std::vector<BatchVertex>& v = batch_.vertices();
   const std::vector<std::uint32_t>& idx = batch_.indices();
   // One upload into a stream buffer: the driver then needs no pass over the
@@ -319,7 +372,20 @@ void Renderer::drawRectTexture(unsigned texture, float x, float y, float w, floa
   // x 0: the source itself. Drawn without blending, the rasteriser need not
   // read the destination (tests/graphics/copy_filter_test.cpp).
   const bool opaque = fastCopies && opaqueTexels && color_[3] == 1.0f;
-  applyBlend(style_.blendMode == BlendMode::Alpha && !opaque);
+  const bool blend = style_.blendMode == BlendMode::Alpha && !opaque;
+  if (windowClearPending_ && currentFramebuffer() == 0) {
+    // Unblended over the whole window, the copy writes every sample of every
+    // pixel (of a multisampled window too): the colour clear before it would
+    // show nowhere.
+    const bool coversWindow = fastCopies && !blend && view_.pixelCoords &&
+                              view_.viewport[0] == 0 && view_.viewport[1] == 0 &&
+                              view_.viewport[2] == windowSize_[0] &&
+                              view_.viewport[3] == windowSize_[1] && x <= 0 && y <= 0 &&
+                              x + w >= static_cast<float>(windowSize_[0]) &&
+                              y + h >= static_cast<float>(windowSize_[1]);
+    clearWindowBeforeDraw(coversWindow);
+  }
+  applyBlend(blend);
   // Texel rows run bottom-up in GL; the picture's top row is texel row texelH.
   const float xyz[12] = {x, y, 0, x + w, y, 0, x + w, y + h, 0, x, y + h, 0};
   const float st[8] = {0, texelH, texelW, texelH, texelW, 0, 0, 0};

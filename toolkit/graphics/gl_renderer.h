@@ -12,6 +12,14 @@
 // filter there), and an opaque copy is drawn without blending (the same bytes
 // as blending it); see drawRectTexture.
 //
+// A clear of the window is issued when something is first drawn there, or at
+// the frame's end, leaving out what could change no value: the colour when
+// that draw is an unblended copy over the whole window (it replaces every
+// sample), the depth while it still holds the clear value (see
+// clearWindowBeforeDraw). Otherwise the frame's window clears, made before the
+// trail buffer is drawn, would cost llvmpipe a pass of their own over the
+// four-sample colour and depth buffers.
+//
 // Main thread only, with the context current. Calls made while no context is
 // alive (before rendererSetup, after rendererContextLost) change the style but
 // reach no GL. Nothing here reports errors: GL keeps its own error flag.
@@ -23,6 +31,13 @@
 #include "graphics/style.h"
 
 namespace ofdetail {
+
+// What became of the window's clears: each waiting clear, when issued,
+// clears or leaves out its colour and its depth.
+struct WindowClearCounters {
+  unsigned colourCleared = 0, colourLeftOut = 0;
+  unsigned depthCleared = 0, depthLeftOut = 0;
+};
 
 struct View {
   int viewport[4] = {0, 0, 0, 0};  // x, y, width, height in target pixels
@@ -73,6 +88,9 @@ class Renderer {
   // --- targets and views (fbo.cpp)
   // Draws and empties the batch.
   void flush();
+  // flush, and the window's clear if it still waits: everything asked so far
+  // has then reached GL (before reading pixels back, and at the frame's end).
+  void flushAll();
   void pushView();
   void popView();
   // Viewport over the whole target and, with pixelView, pixel coordinates for
@@ -85,8 +103,10 @@ class Renderer {
   // Test build: each shape goes straight to GL as its own draw.
   bool plainPath = false;
   // Test build: false draws every texture copy the plain way, through the
-  // texture's own filter and under the current blending.
+  // texture's own filter and under the current blending, with the window's
+  // colour clear before it.
   bool fastCopies = true;
+  WindowClearCounters windowClears;
 
  private:
   void applyView();
@@ -94,6 +114,10 @@ class Renderer {
   void syncBatchState();
   void plainPolygon(const float* px, const float* py, float z, int n);
   void addCircle(float x, float y, float z, float radius);
+  // The window's clear waits for the first draw into the window (or the end
+  // of the frame): see clearWindowBeforeDraw.
+  void requestWindowClear(const ofColor& c);
+  void clearWindowBeforeDraw(bool drawReplacesEverySample);
 
   Style style_ = defaultStyle();
   float color_[4] = {1, 1, 1, 1};  // style colour, channel / 255
@@ -107,6 +131,17 @@ class Renderer {
   int glBlend_ = -1;  // what GL has: -1 unknown, 0 off, 1 alpha blending
   unsigned vertexBuffer_ = 0;  // GL buffer the batch's vertices are streamed through
   unsigned nearestSampler_ = 0;  // for 1:1 texture copies; 0 without sampler objects
+
+  int windowSize_[2] = {0, 0};  // the window's framebuffer, as the frame began
+  // The frame before had the same size, so the driver has taken the window's
+  // present buffers (it does at the first draw after a swap).
+  bool windowSizeSettled_ = false;
+  bool windowClearPending_ = false;
+  float windowClearColor_[4] = {0, 0, 0, 0};
+  // The window's depth buffer holds the clear value everywhere: it was cleared
+  // since its buffers were made, and nothing here writes depth (the depth test
+  // stays off).
+  bool windowDepthClear_ = false;
 };
 
 Renderer& renderer();

@@ -18,6 +18,10 @@ bool plainPath() { return renderer().plainPath; }
 
 void setFastCopies(bool fast) { renderer().fastCopies = fast; }
 
+const WindowClearCounters& windowClearCounters() { return renderer().windowClears; }
+
+void resetWindowClearCounters() { renderer().windowClears = WindowClearCounters{}; }
+
 const BatchCounters& batchCounters() { return renderer().batch().counters(); }
 
 void resetBatchCounters() { renderer().batch().resetCounters(); }

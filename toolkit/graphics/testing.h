@@ -9,6 +9,7 @@
 #endif
 
 #include "graphics/batch.h"
+#include "graphics/gl_renderer.h"
 
 namespace ofdetail::testing {
 
@@ -19,9 +20,13 @@ void setPlainPath(bool plain);
 bool plainPath();
 
 // false: ofFbo::draw always samples with the texture's own linear filter under
-// the current blending, the reference for the nearest-filter sampler of 1:1
-// copies and for opaque copies drawn without blending.
+// the current blending, after the window's colour clear: the reference for the
+// nearest-filter sampler of 1:1 copies, for opaque copies drawn without
+// blending and for the colour clear left out before a copy over the window.
 void setFastCopies(bool fast);
+
+const WindowClearCounters& windowClearCounters();
+void resetWindowClearCounters();
 
 const BatchCounters& batchCounters();
 void resetBatchCounters();
