@@ -102,13 +102,8 @@ TEST_F(CopyFilterTest, ShownBufferMatchesThePlainCopyByteForByte) {
       fillWithTrail(fbo, c.bufferW, c.bufferH, c.format == GL_RGBA32F ? 4 : 3);
       const std::vector<unsigned char> linear = show(fbo, c.x, c.y, c.alpha, false);
       const std::vector<unsigned char> fast = show(fbo, c.x, c.y, c.alpha, true);
-      size_t differing = 0;
-      for (size_t i = 0; i < linear.size(); i++) differing += linear[i] != fast[i];
-      EXPECT_EQ(differing, 0u);
-      if (differing != 0) {
-        writePng("copy_filter_linear", c.windowW, c.windowH, linear);
-        writePng("copy_filter_fast", c.windowW, c.windowH, fast);
-      }
+      expectSamePicture(c.windowW, c.windowH, linear, "copy_filter_linear", fast,
+                        "copy_filter_fast");
     }
   }
 }

@@ -134,3 +134,16 @@ std::string writePng(const std::string& name, int width, int height,
   }
   return writePng(name, width, height, bytes);
 }
+
+void expectSamePicture(int width, int height, const std::vector<unsigned char>& expected,
+                       const std::string& expectedName, const std::vector<unsigned char>& actual,
+                       const std::string& actualName) {
+  ASSERT_EQ(expected.size(), actual.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < expected.size(); i++) differing += expected[i] != actual[i];
+  EXPECT_EQ(differing, 0u);
+  if (differing != 0) {
+    writePng(expectedName, width, height, expected);
+    writePng(actualName, width, height, actual);
+  }
+}

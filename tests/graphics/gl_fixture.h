@@ -42,3 +42,9 @@ std::string writePng(const std::string& name, int width, int height,
 // The same for float pixels in [0, 1].
 std::string writePng(const std::string& name, int width, int height,
                      const std::vector<float>& rgbBottomUp);
+
+// Expects two window pictures of width x height to be the same bytes; where
+// they are not, writes both as PNGs under the given names.
+void expectSamePicture(int width, int height, const std::vector<unsigned char>& expected,
+                       const std::string& expectedName, const std::vector<unsigned char>& actual,
+                       const std::string& actualName);

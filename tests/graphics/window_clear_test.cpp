@@ -124,13 +124,8 @@ TEST_F(WindowClearTest, PictureIsTheOneEveryClearGives) {
         EXPECT_EQ(counted.depthCleared, 0u);
       }
       ofdetail::testing::setFastCopies(true);
-      size_t differing = 0;
-      for (size_t i = 0; i < pictures[0].size(); i++) differing += pictures[0][i] != pictures[1][i];
-      EXPECT_EQ(differing, 0u);
-      if (differing != 0) {
-        writePng("window_clear_every", c.windowW, c.windowH, pictures[0]);
-        writePng("window_clear_left_out", c.windowW, c.windowH, pictures[1]);
-      }
+      expectSamePicture(c.windowW, c.windowH, pictures[0], "window_clear_every", pictures[1],
+                        "window_clear_left_out");
       if (!c.colourLeftOut && c.alpha == 255 && c.windowW > c.bufferW) {
         // Beyond the buffer the window shows the background, not the discs.
         const unsigned char* corner = windowAt(pictures[1], c.windowW - 1, c.windowH - 1);

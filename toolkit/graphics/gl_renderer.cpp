@@ -160,19 +160,17 @@ void Renderer::requestWindowClear(const ofColor& c) {
   // Nothing has been drawn into the window since a clear that still waits:
   // this one replaces it.
   windowClearPending_ = true;
-  windowClearColor_[0] = c.r / 255.0f;
-  windowClearColor_[1] = c.g / 255.0f;
-  windowClearColor_[2] = c.b / 255.0f;
-  windowClearColor_[3] = c.a / 255.0f;
+  windowClearColor_ = c;
 }
 
-// Called with the window bound, before anything is drawn into it. The depth
-// clear value is GL's default, 1, throughout. When the window's size changes
-// its buffers are made anew, contents undefined, but the driver may go on
-// drawing into the old ones until the next swap: a depth clear counts only
-// once the size has held over a swap.
+// Called before anything is drawn into the bound target; does something only
+// while a window clear waits and the window is that target. The depth clear
+// value is GL's default, 1, throughout. When the window's size changes its
+// buffers are made anew, contents undefined, but the driver may go on drawing
+// into the old ones until the next swap: a depth clear counts only once the
+// size has held over a swap.
 void Renderer::clearWindowBeforeDraw(bool drawReplacesEverySample) {
-  if (!windowClearPending_) return;
+  if (!windowClearPending_ || currentFramebuffer() != 0) return;
   windowClearPending_ = false;
   GLbitfield bits = 0;
   if (!drawReplacesEverySample) bits |= GL_COLOR_BUFFER_BIT;
@@ -180,8 +178,8 @@ void Renderer::clearWindowBeforeDraw(bool drawReplacesEverySample) {
   (drawReplacesEverySample ? windowClears.colourLeftOut : windowClears.colourCleared)++;
   (windowDepthClear_ ? windowClears.depthLeftOut : windowClears.depthCleared)++;
   if (bits == 0) return;
-  glClearColor(windowClearColor_[0], windowClearColor_[1], windowClearColor_[2],
-               windowClearColor_[3]);
+  const ofColor& bg = windowClearColor_;
+  glClearColor(bg.r / 255.0f, bg.g / 255.0f, bg.b / 255.0f, bg.a / 255.0f);
   glClear(bits);
   if ((bits & GL_DEPTH_BUFFER_BIT) != 0) windowDepthClear_ = windowSizeSettled_;
 }
@@ -307,7 +305,7 @@ void Renderer::drawRect(float x, float y, float w, float h) {
 void Renderer::plainPolygon(const float* px, const float* py, float z, int n) {
   if (!contextAlive_) return;
   flush();
-  if (windowClearPending_ && currentFramebuffer() == 0) clearWindowBeforeDraw(false);
+  clearWindowBeforeDraw(false);
   applyBlend(style_.blendMode == BlendMode::Alpha);
   std::vector<float> xyz(3 * static_cast<size_t>(n));
   for (int i = 0; i < n; i++) {
@@ -330,7 +328,7 @@ void Renderer::flush() {
     batch_.discard();
     return;
   }
-  if (windowClearPending_ && currentFramebuffer() == 0) clearWindowBeforeDraw(false);
+  clearWindowBeforeDraw(false);
   const std::vector<BatchVertex>& v = batch_.vertices();
   const std::vector<std::uint32_t>& idx = batch_.indices();
   // One upload into a stream buffer: the driver then needs no pass over the
@@ -373,18 +371,16 @@ void Renderer::drawRectTexture(unsigned texture, float x, float y, float w, floa
   // read the destination (tests/graphics/copy_filter_test.cpp).
   const bool opaque = fastCopies && opaqueTexels && color_[3] == 1.0f;
   const bool blend = style_.blendMode == BlendMode::Alpha && !opaque;
-  if (windowClearPending_ && currentFramebuffer() == 0) {
-    // Unblended over the whole window, the copy writes every sample of every
-    // pixel (of a multisampled window too): the colour clear before it would
-    // show nowhere.
-    const bool coversWindow = fastCopies && !blend && view_.pixelCoords &&
-                              view_.viewport[0] == 0 && view_.viewport[1] == 0 &&
-                              view_.viewport[2] == windowSize_[0] &&
-                              view_.viewport[3] == windowSize_[1] && x <= 0 && y <= 0 &&
-                              x + w >= static_cast<float>(windowSize_[0]) &&
-                              y + h >= static_cast<float>(windowSize_[1]);
-    clearWindowBeforeDraw(coversWindow);
-  }
+  // Unblended over the whole window, the copy writes every sample of every
+  // pixel (of a multisampled window too): a colour clear before it would show
+  // nowhere.
+  const bool coversWindow = fastCopies && !blend && view_.pixelCoords &&
+                            view_.viewport[0] == 0 && view_.viewport[1] == 0 &&
+                            view_.viewport[2] == windowSize_[0] &&
+                            view_.viewport[3] == windowSize_[1] && x <= 0 && y <= 0 &&
+                            x + w >= static_cast<float>(windowSize_[0]) &&
+                            y + h >= static_cast<float>(windowSize_[1]);
+  clearWindowBeforeDraw(coversWindow);
   applyBlend(blend);
   // Texel rows run bottom-up in GL; the picture's top row is texel row texelH.
   const float xyz[12] = {x, y, 0, x + w, y, 0, x + w, y + h, 0, x, y + h, 0};

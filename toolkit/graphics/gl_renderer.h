@@ -137,7 +137,7 @@ class Renderer {
   // present buffers (it does at the first draw after a swap).
   bool windowSizeSettled_ = false;
   bool windowClearPending_ = false;
-  float windowClearColor_[4] = {0, 0, 0, 0};
+  ofColor windowClearColor_;
   // The window's depth buffer holds the clear value everywhere: it was cleared
   // since its buffers were made, and nothing here writes depth (the depth test
   // stays off).
